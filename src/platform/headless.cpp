@@ -1,0 +1,96 @@
+#include "platform/headless.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Headless::Headless(std::string startDirectory) : startDirectory_(std::move(startDirectory)) {
+    if (startDirectory_.empty() || startDirectory_.back() != '/') startDirectory_ += '/';
+}
+
+void Headless::PushKey(std::uint8_t code) { script_.push_back({false, code}); }
+
+void Headless::PushExtended(std::uint8_t scan) {
+    script_.push_back({false, 0});
+    script_.push_back({false, scan});
+}
+
+void Headless::PushClock(int seconds) { script_.push_back({true, seconds}); }
+
+void Headless::Present(std::span<const Cell, ScreenCells> cells) {
+    std::copy(cells.begin(), cells.end(), presented.begin());
+    ++presentCount;
+}
+
+void Headless::SetCursor(int row, int col, int shape) {
+    if (row > 0) {
+        cursorRow = row;
+        cursorCol = col;
+    }
+    cursorShape = shape;
+}
+
+void Headless::SetBorder(int colour) { border = colour; }
+
+bool Headless::KeyAvailable() { return !script_.empty() && !script_.front().isClock; }
+
+std::uint8_t Headless::ReadKey() {
+    // A read with no key waiting would block for ever: the run ends. Clock
+    // steps before the key pass while the program waits.
+    while (!script_.empty() && script_.front().isClock) {
+        Advance(script_.front().value);
+        script_.pop_front();
+    }
+    if (script_.empty()) throw ScriptEnded();
+    auto code = static_cast<std::uint8_t>(script_.front().value);
+    script_.pop_front();
+    return code;
+}
+
+void Headless::WaitForEvent() {
+    if (script_.empty()) throw ScriptEnded();
+    if (script_.front().isClock) {
+        Advance(script_.front().value);
+        script_.pop_front();
+    }
+}
+
+void Headless::Sound(SoundKind kind, std::span<const Tone>) { sounds.push_back(kind); }
+
+std::uint8_t Headless::PrintByte(std::uint8_t byte) {
+    if (!printerFaults.empty()) {
+        std::uint8_t status = printerFaults.front();
+        printerFaults.pop_front();
+        if (status & (PrinterOutOfPaper | PrinterNotReady)) return status;
+    }
+    printed.push_back(static_cast<char>(byte));
+    return 0;
+}
+
+bool Headless::WriteFileSafely(const std::string& path, const std::string& bytes) {
+    if (failWrites) return false;
+    return Platform::WriteFileSafely(path, bytes);
+}
+
+void Headless::Advance(int seconds) {
+    static constexpr int DaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    long total = clock.hour * 3600L + clock.minute * 60L + clock.second + seconds;
+    while (total >= 86400) {
+        total -= 86400;
+        clock.weekday = (clock.weekday + 1) % 7;
+        bool leap = (clock.year % 4 == 0 && clock.year % 100 != 0) || clock.year % 400 == 0;
+        int days = DaysIn[clock.month - 1] + (clock.month == 2 && leap ? 1 : 0);
+        if (++clock.day > days) {
+            clock.day = 1;
+            if (++clock.month > 12) {
+                clock.month = 1;
+                ++clock.year;
+            }
+        }
+    }
+    clock.hour = static_cast<int>(total / 3600);
+    clock.minute = static_cast<int>(total / 60 % 60);
+    clock.second = static_cast<int>(total % 60);
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+// The console and system layer. Everything the program needs from the machine
+// goes through one Platform object; the rest of the program never includes a
+// system or ncurses header.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr int ScreenRows = 25;
+constexpr int ScreenCols = 80;
+constexpr int ScreenCells = ScreenRows * ScreenCols;
+
+// One screen cell: a code page 437 character and a DOS attribute byte
+// (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    bool operator==(const Cell&) const = default;
+};
+
+// Local date and time of the system.
+struct DateTime {
+    int weekday = 0;  // 0 = Sunday
+    int day = 1;      // 1..31
+    int month = 1;    // 1..12
+    int year = 2000;
+    int hour = 0;     // 0..23
+    int minute = 0;   // 0..59
+    int second = 0;   // 0..59
+};
+
+// The three sounds of the program; the tones go with them so that a speaker
+// that can play tones plays them, and any other one rings once per sound.
+enum class SoundKind { Chirp, EditBeep, ErrorBeep };
+struct Tone {
+    int hertz;
+    int ms;
+};
+
+// Shift and lock flags in the PC layout: bit 0 right Shift, 1 left Shift,
+// 2 Ctrl, 3 Alt, 4 Scroll Lock, 5 Num Lock, 6 Caps Lock.
+using ShiftFlags = std::uint8_t;
+
+// Printer status bits as the PC printer service returns them.
+constexpr std::uint8_t PrinterOutOfPaper = 0x20;
+constexpr std::uint8_t PrinterNotReady = 0x08;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Screen. The cells live in the ui module; Present shows them.
+    virtual void Present(std::span<const Cell, ScreenCells> cells) = 0;
+    // Cursor: row/column from 1; shape 0 hidden, 1 underline, 2 block.
+    virtual void SetCursor(int row, int col, int shape) = 0;
+    virtual void SetBorder(int colour) = 0;
+    virtual bool IsMonochrome() = 0;
+
+    // Keyboard. ReadKey returns a character code; an extended key gives 0
+    // and the next ReadKey gives its scan code.
+    virtual bool KeyAvailable() = 0;
+    virtual std::uint8_t ReadKey() = 0;
+    // Blocks until a key is available or the clock minute may have changed
+    // (or the lock state may have changed, where it can be read).
+    virtual void WaitForEvent() = 0;
+    virtual ShiftFlags ShiftState() = 0;
+
+    virtual DateTime Now() = 0;
+    virtual void Sound(SoundKind kind, std::span<const Tone> tones) = 0;
+
+    // Printer: sends one byte, returns the PC status byte (0 = accepted).
+    virtual std::uint8_t PrintByte(std::uint8_t byte) = 0;
+    // Ends one report's print job (the spooler prints it as one job).
+    virtual void EndPrintJob() = 0;
+
+    // Largest block of free memory in bytes, for the record table rule.
+    virtual std::size_t FreeMemory() = 0;
+
+    // Directory that was current at start-up, absolute, ending in '/'.
+    virtual std::string StartDirectory() = 0;
+
+    // Files. Names are real Linux paths; case-insensitive matching of names
+    // is done by ResolvePath below, not here.
+    virtual std::optional<std::string> ReadFile(const std::string& path);
+    // Writes the whole file to a temporary file in the same folder, flushes
+    // it and renames it over path. False when any step fails; the old file
+    // is then left as it was.
+    virtual bool WriteFileSafely(const std::string& path, const std::string& bytes);
+    virtual bool RemoveFile(const std::string& path);
+    virtual bool DirectoryExists(const std::string& path);
+};
+
+// The one platform of the running program, set at start-up.
+inline Platform* Current = nullptr;
+
+// An existing file in the folder of path whose name equals path's name
+// without regard to case; path itself when there is none (or it exists).
+std::string ResolvePath(const std::string& path);
+
+// Lines of a text file: split at CR LF or LF; a last line without an end
+// counts as a line.
+std::vector<std::string> SplitLines(const std::string& bytes);
+
+}  // namespace platform

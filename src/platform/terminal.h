@@ -1,0 +1,12 @@
+// The terminal platform on ncursesw.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Brings up the terminal platform, sets platform::Current, runs program and
+// restores the terminal on every way out. Returns the exit code.
+int RunInTerminal(int argc, char** argv, const std::function<int()>& program);
+
+}  // namespace platform

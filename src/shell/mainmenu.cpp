@@ -1,0 +1,136 @@
+#include <cstring>
+#include "store/family.h"
+#include "shell/shell.h"
+#include "ui/editor.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace shell {
+
+namespace {
+
+struct MainItem {
+    int row, col;
+    const char* text;
+};
+
+constexpr MainItem MainItems[7] = {
+    {6, 25, "Retrieve an existing family tree"},
+    {7, 29, "Create a new family tree"},
+    {9, 28, "Work on current family tree"},
+    {10, 29, "Save current family tree"},
+    {11, 28, "Delete current family tree"},
+    {13, 31, "Modify configuration"},
+    {14, 33, "End VELMORA (TM)"},
+};
+
+constexpr char Shade = '\xB0';
+
+std::uint8_t ShadowAttr() {
+    return static_cast<std::uint8_t>(ui::BackgroundColor + ui::StandardColor % 8);
+}
+
+// The shade beside and under a window whose shadow runs from firstRow to
+// lastRow at column 7, with the bottom line on bottomRow.
+void DrawShadow(int firstRow, int lastRow, int bottomRow) {
+    for (int r = firstRow; r <= lastRow; ++r) ui::WriteAt(r, 7, std::string(2, Shade), ShadowAttr());
+    ui::WriteAt(bottomRow, 7, std::string(64, Shade), ShadowAttr());
+}
+
+}  // namespace
+
+void ShowMainMenu(int item) {
+    ui::BoxFill = static_cast<std::uint8_t>(Shade);
+    ui::BoxStyle = 'N';
+    ui::DrawBox(2, 1, 23, 80, static_cast<std::uint8_t>(ui::BackgroundColor + ui::StandardColor % 8 + 8));
+    ui::BoxFill = ' ';
+    ui::BoxStyle = 'B';
+    ui::DrawBox(3, 9, 13, 64, ui::WindowAttr);
+    DrawShadow(4, 15, 16);
+    ui::WriteAt(4, 30, "VELMORA (TM) Main Menu", ui::HighlightAttr);
+    ui::WriteAt(5, 10, std::string(62, '\xCD'), ui::WindowAttr);
+    ui::WriteAt(8, 10, std::string(62, '\xC4'), ui::WindowAttr);
+    ui::WriteAt(12, 10, std::string(62, '\xC4'), ui::WindowAttr);
+    ShowMainItems(item);
+    ShowCurrentTree();
+    DrawShadow(19, 22, 23);
+}
+
+void ShowMainItems(int item) {
+    if (item == 0) item = 7;
+    if (item > 7) item = 1;
+    for (int i = 0; i < 7; ++i)
+        ui::WriteAt(MainItems[i].row, MainItems[i].col, MainItems[i].text,
+                    i + 1 == item ? ui::InverseAttr : ui::StandardAttr);
+    MainMenuChoice = item;
+}
+
+void ChooseMainItem(int item) {
+    ShowMainItems(item);
+    switch (MainMenuChoice) {
+        case 7:
+            AskSaveTree();
+            // A save that failed leaves the tree modified: the program stays,
+            // with the message showing, so that nothing is lost.
+            if (ui::Cancelled || (ui::LastKey == 'Y' && store::ModifiedFlag))
+                ShowCurrentTree();
+            else
+                QuitRequested = true;
+            break;
+        default: break;
+    }
+}
+
+void MainMenuKey() {
+    using namespace ui::key;
+    if (ui::IsExtendedKey) {
+        switch (ui::LastKey) {
+            case Up: ShowMainItems(MainMenuChoice - 1); break;
+            case Down: ShowMainItems(MainMenuChoice + 1); break;
+            case Home: ShowMainItems(1); break;
+            case End: ShowMainItems(7); break;
+            default: ui::Chirp(); break;
+        }
+        return;
+    }
+    static constexpr char Letters[] = "RCWSDME";
+    char k = ui::UpperText(std::string(1, static_cast<char>(ui::LastKey)))[0];
+    if (k == Backspace)
+        ShowMainItems(MainMenuChoice - 1);
+    else if (k == Space)
+        ShowMainItems(MainMenuChoice + 1);
+    else if (k == Enter)
+        ChooseMainItem(MainMenuChoice);
+    else if (k == Esc)
+        ChooseMainItem(7);
+    else if (const char* p = k ? std::strchr(Letters, k) : nullptr)
+        ChooseMainItem(static_cast<int>(p - Letters) + 1);
+    else
+        ui::Chirp();
+}
+
+void ShowCurrentTree() {
+    ui::BoxStyle = 'B';
+    ui::DrawBox(18, 9, 5, 64, ui::WindowAttr);
+    ui::WriteAt(19, 32, "CURRENT FAMILY TREE", ui::HighlightAttr);
+    ui::WriteAt(20, 10, std::string(62, '\xCD'), ui::WindowAttr);
+    if (store::CurrentTree == 0) {
+        ui::WriteAt(21, 38, "[none]", ui::StandardAttr);
+    } else {
+        const std::string& description = store::FamilyIndex[static_cast<std::size_t>(store::CurrentTree)];
+        ui::WriteAt(21, 41 - static_cast<int>(description.size()) / 2, description, ui::StandardAttr);
+    }
+}
+
+void AskSaveTree() {
+    ui::Cancelled = false;
+    if (!store::ModifiedFlag) return;
+    ui::BoxStyle = 'D';
+    ui::DrawBox(18, 20, 3, 42, ui::InverseAttr);
+    ui::WriteAt(19, 22, "Save the current family tree (Y/N)?", ui::InverseAttr);
+    ui::AskYesNo(19, 59, static_cast<std::uint8_t>(ui::InverseAttr + 8), ui::InverseAttr);
+    if (ui::LastKey == 'Y') store::SaveTree();
+}
+
+}  // namespace shell

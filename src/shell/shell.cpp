@@ -1,0 +1,58 @@
+#include "shell/shell.h"
+
+#include "store/family.h"
+#include "ui/editor.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace shell {
+
+namespace {
+
+// Short enough to end before the lock indicators at column 56.
+constexpr const char* MakersNotice = "(C) 2026 The VELMORA authors";
+
+void Startup() {
+    ui::ScreenStartup();
+    ui::KeyStartup();
+    store::CurrentTree = 0;
+    ScreenMode = 0;
+    ui::HotKey = ui::key::F1;
+    store::ModifiedFlag = false;
+    QuitRequested = false;
+    ui::SetBackground(ui::BackgroundColor / 16);
+    ui::DrawTopLine(VersionTag);
+    ShowMainMenu(1);
+    ui::WriteAt(25, 26, MakersNotice, ui::StatusAttr);
+    ui::ErrorShowing = true;
+}
+
+void Shutdown() {
+    ui::BoxStyle = 'N';
+    ui::SetBackground(0);
+    ui::DrawBox(18, 1, 8, 80, ui::StatusAttr);
+    ui::SetCursor(18, 1, 1);
+    ui::PresentScreen();
+}
+
+void HandleKey() {
+    switch (ScreenMode) {
+        case 0: MainMenuKey(); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+int Run() {
+    Startup();
+    do {
+        ui::WaitKey();
+        HandleKey();
+    } while (!QuitRequested);
+    Shutdown();
+    return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,27 @@
+// The program shell: start-up, the main loop, the main menu and shutdown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace shell {
+
+constexpr const char* VersionTag = "VLM 1.26";
+
+// Which key handler the main loop calls: 0 main menu, 1 configuration menu,
+// 2 tree browser, 3 list menu.
+inline int ScreenMode = 0;
+inline int MainMenuChoice = 1;
+inline bool QuitRequested = false;
+
+// Runs the whole program on platform::Current; returns the exit code.
+int Run();
+
+void ShowMainMenu(int item);
+void ShowMainItems(int item);
+void ChooseMainItem(int item);
+void MainMenuKey();
+void ShowCurrentTree();
+void AskSaveTree();
+
+}  // namespace shell

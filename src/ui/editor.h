@@ -1,0 +1,33 @@
+// Prompts and the line editor: one-character answers and a one-line text
+// field edited in place, with insert and overwrite, scrolling and form keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+inline std::string EditResult;
+// How the last edit ended: 0 cancelled, 1 PgUp, 2 PgDn, 3 Up, 4 Down,
+// 5 Enter, 255 still editing.
+inline std::uint8_t EditExitCode = 255;
+inline bool InsertMode = true;
+inline char PadChar = '_';
+inline bool FormEditing = false;
+inline bool DigitsOnly = false;
+
+void EditLine(int row, int col, const std::string& text, int width, int maxLength,
+              std::uint8_t textAttr, std::uint8_t fillAttr);
+void EditFormLine(int row, int col, const std::string& text, int width, int maxLength,
+                  std::uint8_t textAttr, std::uint8_t fillAttr);
+void EditDigits(int row, int col, const std::string& text, int width, int maxLength,
+                std::uint8_t textAttr, std::uint8_t fillAttr);
+void EditBeep();
+
+// Waits for one of the characters of choices (upper-case letters) at
+// (row, col); LastKey holds it upper-cased, or Cancelled is set.
+void AskChoice(int row, int col, const std::string& choices, std::uint8_t attr,
+               std::uint8_t blockColour);
+void AskYesNo(int row, int col, std::uint8_t attr, std::uint8_t blockColour);
+
+}  // namespace ui

@@ -1,0 +1,156 @@
+#include "ui/keys.h"
+
+#include "platform/platform.h"
+#include "ui/editor.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* DayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                    "Thursday", "Friday", "Saturday"};
+constexpr const char* MonthNames[] = {"January", "February", "March",     "April",
+                                      "May",     "June",     "July",      "August",
+                                      "September", "October", "November", "December"};
+
+// Draws the five shift and lock indicators of the status line.
+void ShowIndicators() {
+    platform::ShiftFlags flags = platform::Current->ShiftState();
+    bool on[5] = {
+        (flags & 0x08) != 0,
+        (flags & 0x04) != 0,
+        (flags & 0x43) == 0x40 || (flags & 0x42) == 0x02 || (flags & 0x41) == 0x01,
+        (flags & 0x20) != 0,
+        (flags & 0x10) != 0,
+    };
+    static constexpr const char* Names[] = {"Alt", "Ctl", "Cap", "Num", "Scr"};
+    for (int i = 0; i < 5; ++i) {
+        if (on[i])
+            WriteTag(25, 56 + 5 * i, Names[i]);
+        else
+            WriteAt(25, 56 + 5 * i, "     ", StatusAttr);
+    }
+}
+
+void RunScreenSaver() {
+    PushScreen();
+    int background = StatusAttr / 16;
+    SetBackground(0);
+    ClearScreen();
+    while (!platform::Current->KeyAvailable()) {
+        SetCursor(0, 0, 0);
+        PresentScreen();
+        platform::Current->WaitForEvent();
+    }
+    PopScreen();
+    SetBackground(background);
+    LastKey = ReadKeyCode();
+}
+
+void RunHotKeyHandler() {
+    std::string savedText = EditResult;
+    std::uint8_t savedHotKey = HotKey;
+    HotKey = 0;
+    PushScreen();
+    HotKeyHandler();
+    PopScreen();
+    HotKey = savedHotKey;
+    EditResult = savedText;
+    EditExitCode = 255;
+}
+
+}  // namespace
+
+void KeyStartup() {
+    InsertMode = true;
+    PadChar = '_';
+    HotKey = 0;
+    ScreenSaveMinutes = 0;
+    HotKeyHandler = nullptr;
+}
+
+std::uint8_t ReadKeyCode() {
+    if (ErrorShowing) {
+        WriteAt(25, 1, FillString(' ', 60), StatusAttr);
+        ErrorShowing = false;
+    }
+    IsExtendedKey = false;
+    Cancelled = false;
+    std::uint8_t c = platform::Current->ReadKey();
+    if (c == 0) {
+        c = platform::Current->ReadKey();
+        IsExtendedKey = true;
+    } else if (c == key::CtrlC || c == key::Esc) {
+        Cancelled = true;
+    }
+    return c;
+}
+
+void WaitKey() {
+    for (;;) {
+        bool firstPass = true;
+        std::int16_t idleStart = 0;
+        while (!platform::Current->KeyAvailable()) {
+            WriteAt(1, 2, DateText(), InverseAttr);
+            WriteAt(1, 37, TimeText(), InverseAttr);
+            if (firstPass) idleStart = MinuteOfDay, firstPass = false;
+            ShowIndicators();
+            if (ScreenSaveMinutes > 0 &&
+                static_cast<std::int16_t>(MinuteOfDay - idleStart) > ScreenSaveMinutes) {
+                RunScreenSaver();
+                firstPass = true;
+                continue;
+            }
+            SetCursor(0, 0, 0);
+            PresentScreen();
+            platform::Current->WaitForEvent();
+        }
+        LastKey = ReadKeyCode();
+        if (IsExtendedKey && LastKey == HotKey && HotKey != 0 && HotKeyHandler) {
+            RunHotKeyHandler();
+            continue;
+        }
+        return;
+    }
+}
+
+bool PollEscape() {
+    LastKey = 0;
+    bool escape = false;
+    if (platform::Current->KeyAvailable()) {
+        LastKey = ReadKeyCode();
+        escape = LastKey == key::Esc && !IsExtendedKey;
+    }
+    WriteAt(1, 2, DateText() + "     " + TimeText(), InverseAttr);
+    PresentScreen();
+    return escape;
+}
+
+std::string DateText() {
+    platform::DateTime now = platform::Current->Now();
+    std::string text = std::string(DayNames[now.weekday % 7]) + ", " + MonthNames[(now.month + 11) % 12] + " " +
+                       IntToText(static_cast<std::int16_t>(now.day)) + ", " +
+                       IntToText(static_cast<std::int16_t>(now.year));
+    return PadRight(text, 30);
+}
+
+std::string TimeText() {
+    platform::DateTime now = platform::Current->Now();
+    MinuteOfDay = static_cast<std::int16_t>(now.hour * 60 + now.minute);
+    bool pm = now.hour >= 12;
+    int hour = pm ? now.hour - 12 : now.hour;
+    std::string hourText = hour == 0 ? "12" : PadRight("", hour < 10 ? 1 : 0) + std::to_string(hour);
+    std::string minuteText = (now.minute < 10 ? "0" : "") + std::to_string(now.minute);
+    return PadRight(hourText + ":" + minuteText + (pm ? "pm" : "am"), 8);
+}
+
+void DrawTopLine(const std::string& title) {
+    std::string t = Cut(title, 30);
+    std::string line = " " + DateText() + "     " + TimeText() +
+                       FillString(' ', 35 - static_cast<int>(t.size())) + t + " ";
+    WriteAt(1, 1, line, InverseAttr);
+}
+
+}  // namespace ui

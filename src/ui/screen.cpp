@@ -1,0 +1,148 @@
+#include "ui/screen.h"
+
+#include "ui/text.h"
+
+namespace ui {
+
+namespace {
+
+struct Frame {
+    std::uint8_t topLeft, topRight, bottomLeft, bottomRight, top, bottom, side;
+};
+
+Frame FrameOf(char style) {
+    std::uint8_t f = BoxFill;
+    switch (style) {
+        case 'D': return {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD, 0xBA};
+        case 'B': return {0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDC, 0xDB};
+        case 'N': return {f, f, f, f, f, f, f};
+        default: return {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xC4, 0xB3};
+    }
+}
+
+void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
+    if (index >= 0 && index < platform::ScreenCells) Screen[static_cast<std::size_t>(index)] = {ch, attr};
+}
+
+std::string Chars(std::uint8_t ch, int count) { return FillString(static_cast<char>(ch), count); }
+
+}  // namespace
+
+void WriteAt(int row, int col, const std::string& text, std::uint8_t attr) {
+    int index = (row - 1) * platform::ScreenCols + (col - 1);
+    for (char c : text) PutCell(index++, static_cast<std::uint8_t>(c), attr);
+}
+
+void WriteTag(int row, int col, const std::string& text) {
+    WriteAt(row, col, "\xDD" + Cut(text, 80) + "\xDE", InverseAttr);
+}
+
+void DrawBox(int top, int left, int height, int width, std::uint8_t attr) {
+    Frame f = FrameOf(BoxStyle);
+    int inner = width - 2;
+    auto line = [&](int row, std::uint8_t l, std::uint8_t mid, std::uint8_t r) {
+        std::string s(1, static_cast<char>(l));
+        s += Chars(mid, inner);
+        s += static_cast<char>(r);
+        WriteAt(row, left, s, attr);
+    };
+    line(top, f.topLeft, f.top, f.topRight);
+    for (int r = top + 1; r <= top + height - 2; ++r) {
+        WriteAt(r, left, std::string(1, static_cast<char>(f.side)), attr);
+        if (BoxFill != 0) WriteAt(r, left + 1, Chars(BoxFill, inner), attr);
+        WriteAt(r, left + width - 1, std::string(1, static_cast<char>(f.side)), attr);
+    }
+    line(top + height - 1, f.bottomLeft, f.bottom, f.bottomRight);
+}
+
+void PushScreen() {
+    if (ScreenSaveStack.size() >= MaxSavedScreens) {
+        ShowError("SCR110  Screen save stack overflow!");
+        return;
+    }
+    ScreenSaveStack.push_back(Screen);
+}
+
+void DropScreen() {
+    if (ScreenSaveStack.empty()) {
+        ShowError("SCR100  Screen save stack underflow!");
+        return;
+    }
+    ScreenSaveStack.pop_back();
+}
+
+void PopScreen() {
+    if (!ScreenSaveStack.empty()) Screen = ScreenSaveStack.back();
+    DropScreen();
+}
+
+void SetCursor(int row, int col, int shape) {
+    if (shape < 0 || shape > 2) shape = 0;
+    platform::Current->SetCursor(row, col, shape);
+}
+
+void SetBackground(int colour) {
+    if (MonoDisplay) colour = 0;
+    colour %= 8;
+    if (colour < 0) colour += 8;
+    platform::Current->SetBorder(colour);
+    int foreground = StandardColor == colour ? colour + 1 : StandardColor;
+    StatusAttr = static_cast<std::uint8_t>(colour * 16 + foreground);
+    WriteAt(25, 1, FillString(' ', 80), StatusAttr);
+}
+
+void DeriveAttributes() {
+    StandardAttr = static_cast<std::uint8_t>(BackgroundColor + StandardColor);
+    HighlightAttr = static_cast<std::uint8_t>(BackgroundColor + HighlightColor);
+    WindowAttr = static_cast<std::uint8_t>(BackgroundColor + WindowColor);
+    TitleAttr = static_cast<std::uint8_t>(BackgroundColor + TitleColor);
+    InverseAttr = static_cast<std::uint8_t>((StandardColor % 8) * 16 + BackgroundColor / 16);
+}
+
+void ShowError(const std::string& message) {
+    std::string text = Cut(message, 64);
+    int n = static_cast<int>(text.size());
+    WriteTag(25, 1, text);
+    WriteAt(25, n + 3, FillString(' ', 58 - n), StatusAttr);
+    ErrorShowing = true;
+    static constexpr platform::Tone Beep[] = {{999, 99}};
+    platform::Current->Sound(platform::SoundKind::ErrorBeep, Beep);
+}
+
+void ScreenStartup() {
+    SetCursor(0, 0, 0);
+    ErrorShowing = false;
+    BoxFill = ' ';
+    BoxStyle = 'S';
+    ScreenSaveStack.clear();
+    ScreenSaveStack.reserve(MaxSavedScreens);
+    MonoDisplay = platform::Current->IsMonochrome();
+    if (MonoDisplay) {
+        HighlightColor = 15, StandardColor = 7, WindowColor = 7, TitleColor = 1, BackgroundColor = 0;
+    } else {
+        HighlightColor = 14, StandardColor = 15, WindowColor = 3, TitleColor = 11, BackgroundColor = 16;
+    }
+    DeriveAttributes();
+    StatusAttr = StandardColor;
+    Screen.fill(Cell{' ', 0x07});
+}
+
+void Chirp() {
+    static constexpr platform::Tone Tones[] = {{25, 18},  {50, 16},  {100, 14},  {200, 12},  {400, 10},
+                                               {800, 8},  {1600, 6}, {3200, 4},  {6400, 2}};
+    platform::Current->Sound(platform::SoundKind::Chirp, Tones);
+}
+
+void ClearScreen() { Screen.fill(Cell{' ', 0x0E}); }
+
+void PresentScreen() { platform::Current->Present(Screen); }
+
+std::string ScreenText(int row, int col, int length) {
+    std::string text;
+    int index = (row - 1) * platform::ScreenCols + (col - 1);
+    for (int i = 0; i < length && index + i < platform::ScreenCells; ++i)
+        text += static_cast<char>(Screen[static_cast<std::size_t>(index + i)].ch);
+    return text;
+}
+
+}  // namespace ui

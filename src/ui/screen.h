@@ -1,0 +1,66 @@
+// The screen writer: cells of the 80x25 text screen, boxes, the screen save
+// stack, cursor and border, the configured colours and derived attributes,
+// error messages and the menu chirp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace ui {
+
+using platform::Cell;
+
+// The screen: row r, column c (from 1) is cell (r - 1) * 80 + (c - 1).
+inline std::array<Cell, platform::ScreenCells> Screen{};
+
+inline bool MonoDisplay = false;
+
+// Configured colours (BackgroundColor held multiplied by 16).
+inline std::uint8_t HighlightColor = 14;
+inline std::uint8_t StandardColor = 15;
+inline std::uint8_t WindowColor = 3;
+inline std::uint8_t TitleColor = 11;
+inline std::uint8_t BackgroundColor = 16;
+
+// Derived attributes.
+inline std::uint8_t StandardAttr = 0;
+inline std::uint8_t HighlightAttr = 0;
+inline std::uint8_t WindowAttr = 0;
+inline std::uint8_t TitleAttr = 0;
+inline std::uint8_t InverseAttr = 0;
+inline std::uint8_t StatusAttr = 0;
+
+// Box settings: style S, D, B or N; fill character (0 leaves the inside).
+inline char BoxStyle = 'S';
+inline std::uint8_t BoxFill = ' ';
+
+inline bool ErrorShowing = false;
+
+constexpr int MaxSavedScreens = 10;
+inline std::vector<std::array<Cell, platform::ScreenCells>> ScreenSaveStack;
+
+void WriteAt(int row, int col, const std::string& text, std::uint8_t attr);
+void WriteTag(int row, int col, const std::string& text);
+void DrawBox(int top, int left, int height, int width, std::uint8_t attr);
+void PushScreen();
+void DropScreen();
+void PopScreen();
+void SetCursor(int row, int col, int shape);
+void SetBackground(int colour);
+void DeriveAttributes();
+void ShowError(const std::string& message);
+void ScreenStartup();
+void Chirp();
+// The console's clear-screen: every cell blank in attribute 0Eh.
+void ClearScreen();
+// Shows the cells on the platform's screen.
+void PresentScreen();
+
+// Text of the cells of one row from column col on (for tests and tools).
+std::string ScreenText(int row, int col = 1, int length = 80);
+
+}  // namespace ui
