@@ -1,0 +1,30 @@
+// The tree browser: one person, one marriage and four children at a time.
+#pragma once
+
+#include <cstdint>
+
+namespace browser {
+
+// The person in the upper left box.
+inline std::int16_t TopPerson = 0;
+// The couple on display; 0 when the top person has no marriage.
+inline std::int16_t CurrentCouple = 0;
+// 0 the top person, -1..-16 the spouse positions, 1..32 the child positions.
+inline std::int16_t CursorPointer = 0;
+
+void EnterBrowser();
+void BrowserKey();
+void ShowTopPerson(int person);
+void ShowCouple(int couple);
+void ShowChildren(int first);
+void ShowSpouseCursor();
+void ShowChildCursor();
+void MoveLeft();
+void MoveRight(int count);
+void MoveUp();
+void MoveDown(int count);
+void GoToFather();
+void GoToLastChild();
+void GoToEnd();
+
+}  // namespace browser
