@@ -6,6 +6,12 @@
 
 namespace ui {
 
+namespace {
+
+std::string Glyph(std::uint8_t code) { return std::string(1, static_cast<char>(code)); }
+
+}  // namespace
+
 void AskChoice(int row, int col, const std::string& choices, std::uint8_t attr,
                std::uint8_t blockColour) {
     const auto block = static_cast<std::uint8_t>(0x80 + (blockColour % 8) * 16 + attr % 16);
@@ -16,9 +22,10 @@ void AskChoice(int row, int col, const std::string& choices, std::uint8_t attr,
             LastKey = 0xDB;
         else if (LastKey >= 'a' && LastKey <= 'z')
             LastKey = static_cast<std::uint8_t>(LastKey - 'a' + 'A');
-        WriteAt(row, col, std::string(1, static_cast<char>(LastKey)), InverseAttr);
-    } while (!(LastKey != 0 && choices.find(static_cast<char>(LastKey)) != std::string::npos) && !Cancelled);
-    WriteAt(row, col, std::string(1, static_cast<char>(LastKey)), attr);
+        WriteAt(row, col, Glyph(LastKey), InverseAttr);
+    } while (choices.find(static_cast<char>(LastKey)) == std::string::npos && !Cancelled);
+    // After Esc or Ctrl-C the cell keeps the glyph of that code.
+    WriteAt(row, col, Glyph(LastKey), attr);
 }
 
 void AskYesNo(int row, int col, std::uint8_t attr, std::uint8_t blockColour) {
