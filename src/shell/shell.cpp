@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "store/family.h"
+#include "store/records.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -16,6 +17,7 @@ constexpr const char* MakersNotice = "(C) 2026 The VELMORA authors";
 void Startup() {
     ui::ScreenStartup();
     ui::KeyStartup();
+    store::AllocateRecordTable();
     store::CurrentTree = 0;
     ScreenMode = 0;
     ui::HotKey = ui::key::F1;
@@ -29,6 +31,7 @@ void Startup() {
 }
 
 void Shutdown() {
+    store::ReleaseRecordTable();
     ui::BoxStyle = 'N';
     ui::SetBackground(0);
     ui::DrawBox(18, 1, 8, 80, ui::StatusAttr);

@@ -1,0 +1,252 @@
+#include "store/records.h"
+
+#include <algorithm>
+
+#include "browser/browser.h"
+#include "platform/platform.h"
+#include "store/family.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace store {
+
+namespace {
+
+const std::string NoSlot;
+
+// One field of a buffer as the encoding sees it.
+struct FieldRef {
+    std::string* text;
+    std::size_t max;
+    bool freeText;  // may be shortened to keep a record within 255 characters
+};
+
+std::array<FieldRef, PersonFields> FieldsOf(Person& p) {
+    std::array<FieldRef, PersonFields> f{};
+    int i = 0;
+    for (std::string* s : {&p.LastName, &p.MiddleName, &p.FirstName, &p.MaidenName})
+        f[i++] = {s, NameLength, true};
+    f[i++] = {&p.Sex, SexLength, false};
+    f[i++] = {&p.Birth, DateLength, true};
+    f[i++] = {&p.Death, DateLength, true};
+    for (auto& c : p.Comments) f[i++] = {&c, NoteLength, true};
+    f[i++] = {&p.Father, LinkLength, false};
+    for (auto& s : p.Spouses) f[i++] = {&s, LinkLength, false};
+    return f;
+}
+
+std::array<FieldRef, CoupleFields> FieldsOf(Couple& c) {
+    std::array<FieldRef, CoupleFields> f{};
+    int i = 0;
+    f[i++] = {&c.Husband, LinkLength, false};
+    f[i++] = {&c.Wife, LinkLength, false};
+    f[i++] = {&c.Marriage, DateLength, true};
+    f[i++] = {&c.Divorce, DateLength, true};
+    for (auto& n : c.Notes) f[i++] = {&n, NoteLength, true};
+    for (auto& k : c.Children) f[i++] = {&k, LinkLength, false};
+    return f;
+}
+
+template <std::size_t N>
+std::size_t EncodedSize(const std::array<FieldRef, N>& fields) {
+    std::size_t size = 1;
+    for (const auto& f : fields) size += std::min(f.text->size(), f.max) + 1;
+    return size;
+}
+
+// Makes the fields storable: no separator inside a field (it would shift
+// every later field), each within its length, and the whole record within
+// 255 characters by shortening the free text from the last field backwards.
+template <std::size_t N>
+void Normalise(const std::array<FieldRef, N>& fields) {
+    for (const auto& f : fields) {
+        std::erase(*f.text, FieldSeparator);
+        if (f.text->size() > f.max) f.text->resize(f.max);
+    }
+    std::size_t size = EncodedSize(fields);
+    for (auto f = fields.rbegin(); f != fields.rend() && size > MaxRecordLength; ++f) {
+        if (!f->freeText) continue;
+        std::size_t cut = std::min(f->text->size(), size - MaxRecordLength);
+        f->text->resize(f->text->size() - cut);
+        size -= cut;
+    }
+}
+
+template <std::size_t N>
+std::string Encode(char kind, const std::array<FieldRef, N>& fields) {
+    std::string record(1, kind);
+    for (const auto& f : fields) {
+        record += *f.text;
+        record += FieldSeparator;
+    }
+    return record;
+}
+
+template <std::size_t N>
+void Decode(RecordNumber r, const std::array<FieldRef, N>& fields) {
+    int position = 2;
+    for (const auto& f : fields) {
+        Field field = NextField(r, position);
+        *f.text = ui::Cut(field.text, f.max);
+        position = field.next;
+    }
+}
+
+std::string LinkText(RecordNumber r) { return r > 0 ? ui::IntToText(static_cast<std::int16_t>(r)) : std::string(); }
+
+// A link that is no slot number (not a number, or negative) is no link.
+RecordNumber LinkNumber(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
+
+std::string PersonTemplate(const std::string& sex, RecordNumber father, RecordNumber couple) {
+    Person p;
+    p.Sex = sex;
+    p.Father = LinkText(father);
+    p.Spouses[0] = LinkText(couple);
+    return Encode(FreeRecord, FieldsOf(p));
+}
+
+}  // namespace
+
+void AllocateRecordTable() {
+    // Each slot takes 256 bytes of what is free; a further slot is taken only
+    // while the reserve was still free after the previous one.
+    std::size_t free = platform::Current->FreeMemory();
+    int capacity = 0;
+    do {
+        ++capacity;
+        free = free > SlotBytes ? free - SlotBytes : 0;
+    } while (free >= MemoryReserve && capacity < MaxRecordSlots);
+    RecordTable.assign(static_cast<std::size_t>(capacity) + 1, std::string());
+    for (std::size_t r = 1; r < RecordTable.size(); ++r) RecordTable[r].reserve(MaxRecordLength);
+    RecordCapacity = capacity;
+}
+
+void ReleaseRecordTable() {
+    std::vector<std::string>().swap(RecordTable);
+    RecordCapacity = 0;
+}
+
+const std::string& Slot(RecordNumber r) {
+    if (r < 1 || r > RecordCapacity) return NoSlot;
+    return RecordTable[static_cast<std::size_t>(r)];
+}
+
+void WriteSlot(RecordNumber r, const std::string& text) {
+    if (r < 1 || r > RecordCapacity) return;
+    RecordTable[static_cast<std::size_t>(r)].assign(text, 0, MaxRecordLength);
+}
+
+char SlotKind(RecordNumber r) {
+    const std::string& s = Slot(r);
+    return s.empty() ? '\0' : s[0];
+}
+
+bool IsFreeSlot(RecordNumber r) {
+    char kind = SlotKind(r);
+    return kind == '\0' || kind == FreeRecord;
+}
+
+Field NextField(RecordNumber r, int position) {
+    const std::string& s = Slot(r);
+    std::size_t start = static_cast<std::size_t>(std::max(position, 1) - 1);
+    if (start >= s.size()) return {{}, position};
+    std::size_t sep = s.find(FieldSeparator, start);
+    if (sep == std::string::npos) return {{}, position};
+    int k = static_cast<int>(sep - start) + 1;
+    return {ui::Cut(s.substr(start, sep - start), FieldReadLength), position + k};
+}
+
+void LoadPerson(RecordNumber r) { Decode(r, FieldsOf(PersonBuffer)); }
+
+void LoadCouple(RecordNumber r) { Decode(r, FieldsOf(CoupleBuffer)); }
+
+void StorePerson(RecordNumber r) {
+    auto fields = FieldsOf(PersonBuffer);
+    Normalise(fields);
+    WriteSlot(r, Encode(PersonRecord, fields));
+    ModifiedFlag = true;
+}
+
+void StoreCouple(RecordNumber r) {
+    auto fields = FieldsOf(CoupleBuffer);
+    Normalise(fields);
+    WriteSlot(r, Encode(CoupleRecord, fields));
+    ModifiedFlag = true;
+}
+
+std::size_t PersonRecordSize() { return EncodedSize(FieldsOf(PersonBuffer)); }
+
+std::size_t CoupleRecordSize() { return EncodedSize(FieldsOf(CoupleBuffer)); }
+
+std::string PersonName(RecordNumber r) {
+    std::string last, middle, first;
+    if (r == 0) {
+        last = ui::Cut(PersonBuffer.LastName, NameLength);
+        middle = ui::Cut(PersonBuffer.MiddleName, NameLength);
+        first = ui::Cut(PersonBuffer.FirstName, NameLength);
+    } else {
+        Field f = NextField(r, 2);
+        last = ui::Cut(f.text, NameLength);
+        f = NextField(r, f.next);
+        middle = ui::Cut(f.text, NameLength);
+        first = ui::Cut(NextField(r, f.next).text, NameLength);
+    }
+    std::string name = first;
+    if (!first.empty()) name += ' ';
+    name += middle;
+    if (!middle.empty()) name += ' ';
+    name += last;
+    return ui::Cut(name, FieldReadLength);
+}
+
+std::string PersonLabel(RecordNumber r) {
+    std::string name = PersonName(r);
+    int lead = (31 - static_cast<int>(name.size())) / 2;
+    return ui::Cut(ui::FillString(' ', lead) + name + ui::FillString(' ', 15), 31);
+}
+
+RecordNumber FindFreeRecord() {
+    for (RecordNumber r = 1; r <= RecordCapacity; ++r)
+        if (IsFreeSlot(r)) return r;
+    ui::ShowError("VLM654  Not added because TREEnn.VLM is full!");
+    return 0;
+}
+
+int SpouseCount() {
+    int n = 0;
+    while (n < MaxSpouses && !PersonBuffer.Spouses[static_cast<std::size_t>(n)].empty()) ++n;
+    return n;
+}
+
+int ChildCount() {
+    int n = 0;
+    while (n < MaxChildren && !CoupleBuffer.Children[static_cast<std::size_t>(n)].empty()) ++n;
+    return n;
+}
+
+RecordNumber PersonAtCursor() {
+    int cursor = browser::CursorPointer;
+    if (cursor == 0) return browser::TopPerson;
+    if (cursor >= 1 && cursor <= MaxChildren)
+        return LinkNumber(CoupleBuffer.Children[static_cast<std::size_t>(cursor - 1)]);
+    if (cursor >= -MaxSpouses && cursor <= -1)
+        return LinkNumber(PersonBuffer.Sex == "F" ? CoupleBuffer.Husband : CoupleBuffer.Wife);
+    return 0;
+}
+
+std::string FirstPersonTemplate() { return PersonTemplate("?", 0, 0); }
+
+std::string NewSpouseTemplate(bool wife, RecordNumber couple) { return PersonTemplate(wife ? "F" : "M", 0, couple); }
+
+std::string NewChildTemplate(RecordNumber father) { return PersonTemplate("?", father, 0); }
+
+std::string NewFatherTemplate() { return PersonTemplate("M", 0, 0); }
+
+std::string NewCoupleRecord(RecordNumber husband, RecordNumber wife) {
+    Couple c;
+    c.Husband = LinkText(husband);
+    c.Wife = LinkText(wife);
+    return Encode(CoupleRecord, FieldsOf(c));
+}
+
+}  // namespace store
