@@ -1,4 +1,5 @@
 #include <cstring>
+#include "browser/browser.h"
 #include "store/family.h"
 #include "shell/shell.h"
 #include "ui/editor.h"
@@ -69,6 +70,7 @@ void ShowMainItems(int item) {
 void ChooseMainItem(int item) {
     ShowMainItems(item);
     switch (MainMenuChoice) {
+        case 3: browser::EnterBrowser(); break;
         case 7:
             AskSaveTree();
             // A save that failed leaves the tree modified: the program stays,

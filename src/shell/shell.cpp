@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include "browser/browser.h"
+
 #include "store/family.h"
 #include "store/records.h"
 #include "ui/editor.h"
@@ -42,6 +44,7 @@ void Shutdown() {
 void HandleKey() {
     switch (ScreenMode) {
         case 0: MainMenuKey(); break;
+        case 2: browser::BrowserKey(); break;
         default: break;
     }
 }
