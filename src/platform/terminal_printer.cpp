@@ -1,0 +1,225 @@
+// The printer on Linux: the parallel port /dev/lp0 when it is there and
+// writable, else the print spooler `lp` (one job per report), else the file
+// PRINTER.TXT in the start-up directory, each report appended to it.
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "platform/terminal_parts.h"
+
+extern char** environ;
+
+namespace platform::terminal {
+
+namespace {
+
+constexpr const char* Device = "/dev/lp0";
+constexpr std::size_t FlushSize = 4096;
+
+// Writes all of bytes; false (errno set) when a write fails.
+bool WriteAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Printer::Printer(std::string startDirectory) : fileName_(std::move(startDirectory) + "PRINTER.TXT") {}
+
+Printer::~Printer() { EndJob(); }
+
+std::uint8_t Printer::PrintByte(std::uint8_t byte) {
+    if (route_ == Route::None)
+        if (std::uint8_t status = StartJob()) return status;
+    if (route_ == Route::Spooler) {
+        job_.push_back(static_cast<char>(byte));
+        if (!spoolerFailed_) {
+            pending_.push_back(static_cast<char>(byte));
+            if (pending_.size() >= FlushSize) FlushSpooler();
+        }
+        return 0;
+    }
+    // The device and the file: bytes are written in blocks and at each form
+    // feed (the end of a page and of a report), so that a fault shows on the
+    // byte that ends a block. That byte is then refused; the bytes before it
+    // stay and are tried again with the next byte.
+    pending_.push_back(static_cast<char>(byte));
+    if (byte == '\f' || pending_.size() >= FlushSize) {
+        if (std::uint8_t status = Flush()) {
+            pending_.pop_back();
+            return status;
+        }
+    }
+    return 0;
+}
+
+void Printer::EndJob() {
+    switch (route_) {
+        case Route::None: return;
+        case Route::Spooler: FinishSpooler(); break;
+        case Route::Device:
+        case Route::File: Flush(); break;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
+    job_.clear();
+    route_ = Route::None;
+}
+
+std::uint8_t Printer::StartJob() {
+    pending_.clear();
+    job_.clear();
+    if (::access(Device, W_OK) == 0) {
+        fd_ = ::open(Device, O_WRONLY | O_CLOEXEC);
+        if (fd_ >= 0) {
+            // A printer fault makes writes fail instead of waiting for ever.
+            ::ioctl(fd_, LPABORT, 1);
+            route_ = Route::Device;
+            return 0;
+        }
+    }
+    if (SpoolerOnPath() && StartSpooler()) {
+        route_ = Route::Spooler;
+        return 0;
+    }
+    return OpenFile();
+}
+
+std::uint8_t Printer::OpenFile() {
+    fd_ = ::open(fileName_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return FaultStatus(errno);
+    route_ = Route::File;
+    return 0;
+}
+
+bool Printer::SpoolerOnPath() {
+    if (spoolerKnown_ < 0) {
+        spoolerKnown_ = 0;
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "/usr/bin:/bin";
+        std::size_t start = 0;
+        while (start <= dirs.size()) {
+            std::size_t end = dirs.find(':', start);
+            if (end == std::string::npos) end = dirs.size();
+            std::string dir = dirs.substr(start, end - start);
+            std::string candidate = (dir.empty() ? std::string(".") : dir) + "/lp";
+            struct stat st {};
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                ::access(candidate.c_str(), X_OK) == 0) {
+                spoolerPath_ = candidate;
+                spoolerKnown_ = 1;
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    return spoolerKnown_ == 1;
+}
+
+bool Printer::StartSpooler() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    // The spooler reads the job from the pipe; its messages must not reach
+    // the screen, and it gets no terminal to ask anything on.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef POSIX_SPAWN_SETSID
+    flags |= POSIX_SPAWN_SETSID;
+#endif
+    posix_spawnattr_setflags(&attr, flags);
+    char* argv[] = {const_cast<char*>("lp"), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, spoolerPath_.c_str(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(fds[0]);
+    if (rc != 0) {
+        ::close(fds[1]);
+        return false;
+    }
+    fd_ = fds[1];
+    spooler_ = pid;
+    spoolerFailed_ = false;
+    return true;
+}
+
+void Printer::FlushSpooler() {
+    if (!spoolerFailed_ && !WriteAll(fd_, pending_.data(), pending_.size())) spoolerFailed_ = true;
+    pending_.clear();
+}
+
+// Ends the spooler's job; a spooler that failed (no print server, say)
+// leaves the job to the file, so that no report is lost.
+void Printer::FinishSpooler() {
+    FlushSpooler();
+    ::close(fd_);
+    fd_ = -1;
+    int status = 0;
+    while (::waitpid(spooler_, &status, 0) < 0 && errno == EINTR) {
+    }
+    spooler_ = -1;
+    bool printed = !spoolerFailed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (printed) return;
+    if (OpenFile() == 0) {
+        WriteAll(fd_, job_.data(), job_.size());
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::uint8_t Printer::Flush() {
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : EIO;
+            pending_.erase(0, done);
+            return FaultStatus(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    pending_.clear();
+    return 0;
+}
+
+std::uint8_t Printer::FaultStatus(int error) {
+    if (route_ == Route::Device) {
+        int status = 0;
+        if (::ioctl(fd_, LPGETSTATUS, &status) == 0 && (status & LP_POUTPA)) return PrinterOutOfPaper;
+    }
+    if (error == ENOSPC || error == EDQUOT) return PrinterOutOfPaper;
+    return PrinterNotReady;
+}
+
+}  // namespace platform::terminal
