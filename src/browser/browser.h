@@ -12,6 +12,12 @@ inline std::int16_t CurrentCouple = 0;
 // 0 the top person, -1..-16 the spouse positions, 1..32 the child positions.
 inline std::int16_t CursorPointer = 0;
 
+// Where the label under the cursor stands.
+struct LabelCell {
+    int row, col;
+};
+LabelCell CursorLabelCell();
+
 void EnterBrowser();
 void BrowserKey();
 void ShowTopPerson(int person);
