@@ -2,6 +2,7 @@
 
 #include "browser/browser.h"
 
+#include "shell/help.h"
 #include "store/family.h"
 #include "store/records.h"
 #include "ui/editor.h"
@@ -23,6 +24,7 @@ void Startup() {
     store::CurrentTree = 0;
     ScreenMode = 0;
     ui::HotKey = ui::key::F1;
+    ui::HotKeyHandler = ShowHelp;
     store::ModifiedFlag = false;
     QuitRequested = false;
     ui::SetBackground(ui::BackgroundColor / 16);
