@@ -3,16 +3,55 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace store {
 
+using TreeNumber = int;
+
 constexpr int MaxTrees = 90;
+constexpr std::size_t DescriptionLength = 60;
+constexpr std::size_t DirectoryLength = 64;
 
 // Entry n (1..90) is the description of tree n; empty means free.
 inline std::array<std::string, MaxTrees + 1> FamilyIndex;
-inline int CurrentTree = 0;
+inline TreeNumber CurrentTree = 0;
 inline bool ModifiedFlag = false;
 
+// The folder of the tree files in DOS form ("C:\TREES\"); empty means the
+// directory current at start-up.
+inline std::string DataDirectory;
+
+// Linux paths built from DataDirectory in lower case ("family.vlm",
+// "tree7.vlm"); an existing file whose name differs only in case is the one
+// read and overwritten. Empty when DataDirectory names no folder.
+inline std::string FamilyFileName;
+inline std::string TreeFileName;
+
+// Lines of the current tree's file beyond RecordCapacity (a tree saved where
+// the table was larger); written back after the table so a save keeps them.
+inline std::vector<std::string> ExtraTreeLines;
+
+// The Linux folder, ending in '/', that a directory in DOS form stands for:
+// drive C: is the root and '\' separates folders; no drive, or a path not
+// starting with '\', is taken from the start-up directory. Empty for any
+// other drive: files there can be neither opened nor created.
+std::string LinuxFolder(const std::string& dosDirectory);
+// The DOS form of a Linux folder: "C:" and the path with '\', without a
+// final '\' unless it is the root ("/home/ann/" is "C:\home\ann").
+std::string DosDirectory(const std::string& linuxFolder);
+
+void ReadFamilyIndex();
+// False (after the message) when the file could not be written.
+bool WriteFamilyIndex();
+// Reads tree's file into the RecordTable; only then does the tree become
+// current. False (after the message, with table and CurrentTree as they
+// were) when it cannot be read.
+bool LoadTree(TreeNumber tree);
+
 void SaveTree();
+void CreateTree();
+void RetrieveTree();
+void DeleteTree();
 
 }  // namespace store
