@@ -1,6 +1,7 @@
 #include <cstring>
 #include "browser/browser.h"
 #include "store/family.h"
+#include "shell/config.h"
 #include "shell/shell.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
@@ -70,7 +71,12 @@ void ShowMainItems(int item) {
 void ChooseMainItem(int item) {
     ShowMainItems(item);
     switch (MainMenuChoice) {
+        case 1: store::RetrieveTree(); break;
+        case 2: store::CreateTree(); break;
         case 3: browser::EnterBrowser(); break;
+        case 4: store::SaveTree(); break;
+        case 5: store::DeleteTree(); break;
+        case 6: ShowConfigMenu(); break;
         case 7:
             AskSaveTree();
             // A save that failed leaves the tree modified: the program stays,

@@ -2,6 +2,7 @@
 
 #include "browser/browser.h"
 
+#include "shell/config.h"
 #include "shell/help.h"
 #include "store/family.h"
 #include "store/records.h"
@@ -27,6 +28,9 @@ void Startup() {
     ui::HotKeyHandler = ShowHelp;
     store::ModifiedFlag = false;
     QuitRequested = false;
+    // ReadConfig comes here, before the index: it sets DataDirectory.
+    ReadConfig();
+    store::ReadFamilyIndex();
     ui::SetBackground(ui::BackgroundColor / 16);
     ui::DrawTopLine(VersionTag);
     ShowMainMenu(1);
@@ -46,6 +50,7 @@ void Shutdown() {
 void HandleKey() {
     switch (ScreenMode) {
         case 0: MainMenuKey(); break;
+        case 1: ConfigKey(); break;
         case 2: browser::BrowserKey(); break;
         default: break;
     }
