@@ -2,7 +2,6 @@
 
 #include "browser/browser.h"
 
-#include "shell/config.h"
 #include "shell/help.h"
 #include "store/family.h"
 #include "store/records.h"
@@ -29,7 +28,6 @@ void Startup() {
     store::ModifiedFlag = false;
     QuitRequested = false;
     // ReadConfig comes here, before the index: it sets DataDirectory.
-    ReadConfig();
     store::ReadFamilyIndex();
     ui::SetBackground(ui::BackgroundColor / 16);
     ui::DrawTopLine(VersionTag);
@@ -50,7 +48,6 @@ void Shutdown() {
 void HandleKey() {
     switch (ScreenMode) {
         case 0: MainMenuKey(); break;
-        case 1: ConfigKey(); break;
         case 2: browser::BrowserKey(); break;
         default: break;
     }
