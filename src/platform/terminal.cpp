@@ -64,9 +64,11 @@ void RestoreFromSignal() {
     if (rescue.haveMode) ::tcsetattr(rescue.fd, TCSANOW, &rescue.mode);
 }
 
-bool IsTermination(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT; }
+// Signals that end the program from outside (SIGINT only comes from kill:
+// the terminal is in raw mode); the others are faults.
+bool IsTermination(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGINT; }
 
-constexpr int FatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int FatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction previousAction[NSIG];
 
 extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
@@ -137,9 +139,9 @@ std::string Capability(const char* name) {
 
 // ---------------------------------------------------------------------------
 
-constexpr std::uint8_t Dos(int colour) {
+constexpr short CursesColour(int colour) {
     // DOS colour order has red and blue swapped against the ANSI order.
-    return static_cast<std::uint8_t>((colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2));
+    return static_cast<short>((colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2));
 }
 
 class Terminal final : public Platform {
@@ -255,7 +257,6 @@ void Terminal::Close() {
     closed_ = true;
     rescue.armed = 0;
     printer_.EndJob();
-    if (shownShape_ != 1) curs_set(1);
     endwin();
     if (input_) delwin(input_);
     delscreen(screen_);
@@ -314,7 +315,7 @@ void Terminal::PrepareRescue() {
 short Terminal::PairFor(int fg, int bg) {
     int key = bg * 16 + fg;
     if (pairs_[static_cast<std::size_t>(key)] != 0) return pairs_[static_cast<std::size_t>(key)];
-    if (nextPair_ < pairLimit_ && init_pair(nextPair_, Dos(fg), Dos(bg)) == OK) {
+    if (nextPair_ < pairLimit_ && init_pair(nextPair_, CursesColour(fg), CursesColour(bg)) == OK) {
         pairs_[static_cast<std::size_t>(key)] = nextPair_;
         return nextPair_++;
     }
@@ -621,17 +622,15 @@ int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
     if (!atExitSet) atExitSet = std::atexit(CloseAtExit) == 0;
     InstallFatalHandlers();
 
-    int code = 0;
-    try {
-        code = program();
-    } catch (...) {
-        terminal.Close();
-        throw;
-    }
-    terminal.Close();
-    Current = nullptr;
-    active = nullptr;
-    return code;
+    struct Leave {
+        Terminal& terminal;
+        ~Leave() {
+            terminal.Close();
+            Current = nullptr;
+            active = nullptr;
+        }
+    } leave{terminal};
+    return program();
 }
 
 }  // namespace platform
