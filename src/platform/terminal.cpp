@@ -461,6 +461,9 @@ void Terminal::Pump() {
             else if (key == KEY_BACKSPACE)
                 Push(8);
             else if (int scan = terminal::ScanCodeOf(key)) {
+                // The Linux console sends the same Home and End with Ctrl
+                // held; its shift state tells them apart.
+                if (console_ && (scan == 71 || scan == 79) && (ShiftState() & 0x04)) scan = scan == 71 ? 119 : 117;
                 Push(0);
                 Push(scan);
             }
@@ -590,6 +593,8 @@ std::string CurrentDirectory() {
 int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
     if (argc > 1) return Arguments(argc, argv);
     std::setlocale(LC_ALL, "");
+    // Characters as the user's locale has them; numbers always as in C.
+    std::setlocale(LC_NUMERIC, "C");
     // A print spooler that stops reading must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
     std::string start = CurrentDirectory();

@@ -51,7 +51,7 @@ constexpr Binding Bindings[] = {
 
 // Codes that terminfo gave to a sequence bound above (extended names such
 // as kHOM5), with their scan codes.
-inline std::map<int, int> TerminfoCodes;
+std::map<int, int> TerminfoCodes;
 
 void Bind(const char* sequence, int scan) {
     if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1) || *sequence == '\0') return;
