@@ -1,0 +1,171 @@
+// The list menu: its two boxes, the keys of both, and leaving it.
+#include <gtest/gtest.h>
+
+#include "browser/browser.h"
+#include "harness/scenario.h"
+#include "reports/listmenu.h"
+#include "reports/output.h"
+#include "shell/shell.h"
+#include "store/family.h"
+#include "store/records.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace {
+
+using reports::ReportChoice;
+
+class ListMenuTest : public ::testing::Test {
+protected:
+    test::Scenario scenario;
+    platform::Headless& hp = scenario.Platform();
+    std::array<platform::Cell, platform::ScreenCells> browserScreen{};
+
+    void SetUp() override {
+        ui::ScreenStartup();
+        ui::KeyStartup();
+        ui::SetBackground(1);
+        store::AllocateRecordTable();
+        store::CurrentTree = 1;
+        store::FamilyIndex[1] = "Test family";
+        // One married man with one child.
+        store::WriteSlot(1, "1Smith\xF6\xF6John\xF6\xF6M\xF6\xF6\xF6\xF6\xF6\xF6\xF6" "2\xF6");
+        store::WriteSlot(2, "21\xF6\xF6\xF6\xF6\xF6\xF6\xF6" "3\xF6");
+        store::WriteSlot(3, "1Smith\xF6\xF6Tom\xF6\xF6M\xF6\xF6\xF6\xF6\xF6\xF6" "1\xF6");
+        browser::TopPerson = 1, browser::CurrentCouple = 2, browser::CursorPointer = 0;
+        store::LoadPerson(1);
+        store::LoadCouple(2);
+        shell::ScreenMode = 2;
+        for (int row = 2; row <= 24; ++row) ui::WriteAt(row, 1, std::string(80, static_cast<char>('A' + row)), 0x1E);
+        browserScreen = ui::Screen;
+    }
+    void TearDown() override { store::ReleaseRecordTable(); }
+
+    // Opens the menu and hands it keys as the main loop would, while it is
+    // open; the screen is presented before the last key, if one is given.
+    void Open(const std::string& keys, const std::string& last = "") {
+        reports::ShowListMenu();
+        hp.sounds.clear();
+        hp.printed.clear();
+        scenario.Keys(keys);
+        if (!last.empty()) scenario.Wait(1).Keys(last);
+        while (!hp.ScriptEmpty() && shell::ScreenMode == 3) {
+            ui::WaitKey();
+            reports::ListKey();
+        }
+    }
+    bool Highlighted(int row, int col, const std::string& text) const {
+        return scenario.Shows(row, col, text, ui::InverseAttr);
+    }
+    int Chirps() const { return scenario.CountSounds(platform::SoundKind::Chirp); }
+};
+
+TEST_F(ListMenuTest, OpeningDrawsTheFirstBox) {
+    Open("");
+    EXPECT_EQ(shell::ScreenMode, 3);
+    EXPECT_EQ(reports::ReportKind, ReportChoice::Choosing);
+    EXPECT_EQ(ui::ScreenSaveStack.size(), 1u);
+    EXPECT_TRUE(scenario.Shows(8, 30, "\xDB" + std::string(20, '\xDF') + "\xDB", ui::HighlightAttr));
+    EXPECT_TRUE(scenario.Shows(9, 39, "LIST", ui::WindowAttr));
+    EXPECT_TRUE(scenario.Shows(10, 31, std::string(20, '\xCD'), ui::HighlightAttr));
+    EXPECT_TRUE(Highlighted(11, 32, "Highlighted person"));
+    EXPECT_TRUE(scenario.Shows(12, 32, "Report all records", ui::StandardAttr));
+    EXPECT_TRUE(scenario.Shows(13, 32, "Descendents report", ui::StandardAttr));
+    EXPECT_TRUE(scenario.Shows(14, 30, "\xDB" + std::string(20, '\xDC') + "\xDB", ui::HighlightAttr));
+
+    Open("R");
+    EXPECT_TRUE(scenario.Shows(14, 31, std::string(20, '\xCD'), ui::HighlightAttr));
+    EXPECT_TRUE(scenario.Shows(15, 39, "[to]", ui::TitleAttr));
+    EXPECT_TRUE(Highlighted(16, 38, "Screen"));
+    EXPECT_TRUE(scenario.Shows(17, 38, "Printer", ui::StandardAttr));
+    EXPECT_TRUE(scenario.Shows(18, 30, "\xDB" + std::string(20, '\xDC') + "\xDB", ui::HighlightAttr));
+    EXPECT_TRUE(Highlighted(12, 32, "Report all records"));  // the choice stays marked
+}
+
+TEST_F(ListMenuTest, KeysMoveAndChoose) {
+    struct Case {
+        const char* keys;
+        ReportChoice kind;
+        int choice;
+        int chirps;
+    } cases[] = {
+        {"Up", ReportChoice::Choosing, 3, 0},          // Up is scan 72, the code of H
+        {"Down Down Down", ReportChoice::Choosing, 1, 0},
+        {"Down", ReportChoice::Choosing, 2, 0},        // Down is scan 80, the code of P
+        {"End", ReportChoice::Choosing, 3, 0},
+        {"End Home", ReportChoice::Choosing, 1, 0},
+        {"Bksp", ReportChoice::Choosing, 3, 0},
+        {"Space Space", ReportChoice::Choosing, 3, 0},
+        {"F10 x CtrlC Tab", ReportChoice::Choosing, 1, 4},  // F10 is scan 68, the code of D
+        {"h", ReportChoice::HighlightedPerson, 1, 0},
+        {"S", ReportChoice::HighlightedPerson, 1, 0},
+        {"r", ReportChoice::AllRecords, 1, 0},
+        {"P", ReportChoice::AllRecords, 1, 0},
+        {"d", ReportChoice::Descendants, 1, 0},
+        {"End Enter", ReportChoice::Descendants, 1, 0},
+        {"d Up", ReportChoice::Descendants, 2, 0},
+        {"d End", ReportChoice::Descendants, 2, 0},
+        {"d Down Down", ReportChoice::Descendants, 1, 0},
+        {"d Bksp F10", ReportChoice::Descendants, 2, 1},
+    };
+    for (const auto& c : cases) {
+        Open(c.keys);
+        EXPECT_EQ(reports::ReportKind, c.kind) << c.keys;
+        EXPECT_EQ(reports::ListChoice, c.choice) << c.keys;
+        EXPECT_EQ(Chirps(), c.chirps) << c.keys;
+        EXPECT_EQ(shell::ScreenMode, 3) << c.keys;
+        ui::ScreenSaveStack.clear();
+    }
+}
+
+TEST_F(ListMenuTest, EscInEitherBoxClosesTheWholeMenu) {
+    for (const char* keys : {"Esc", "H Esc", "Down Down Enter Esc"}) {
+        Open(keys);
+        EXPECT_EQ(shell::ScreenMode, 2) << keys;
+        EXPECT_EQ(scenario.Message(), "VLM001  Procedure cancelled!") << keys;
+        EXPECT_TRUE(std::equal(ui::Screen.begin(), ui::Screen.begin() + 24 * 80, browserScreen.begin())) << keys;
+        EXPECT_TRUE(ui::ScreenSaveStack.empty());
+        EXPECT_EQ(hp.printed, "");
+    }
+}
+
+TEST_F(ListMenuTest, DestinationRunsTheReport) {
+    struct Case {
+        const char* keys;
+        const char* last;
+        bool printer;
+        bool ran;
+        const char* firstLine;
+    } cases[] = {
+        {"H S", "x", false, true, "[1]       John Smith"},  // x ends the pause after the block
+        {"H D", "x", false, true, "[1]       John Smith"},  // D wraps to Screen
+        {"D Enter", "x", false, true, "1  John Smith"},
+        {"R Down Enter", "Y", true, true, "[1]       John Smith"},
+        {"R r", "Y", true, true, "[1]       John Smith"},
+        {"H P", "N", true, false, ""},
+        {"D p", "Esc", true, false, ""},
+    };
+    for (const auto& c : cases) {
+        Open(c.keys, c.last);
+        EXPECT_TRUE(hp.ScriptEmpty()) << c.keys;
+        EXPECT_EQ(reports::ReportToPrinter, c.printer) << c.keys;
+        EXPECT_EQ(reports::ReportKind == ReportChoice::Done, c.ran) << c.keys;
+        EXPECT_EQ(scenario.Message(), c.ran ? "" : "VLM001  Procedure cancelled!") << c.keys;
+        EXPECT_EQ(shell::ScreenMode, 2) << c.keys;
+        EXPECT_TRUE(std::equal(ui::Screen.begin(), ui::Screen.begin() + 24 * 80, browserScreen.begin())) << c.keys;
+        if (!c.ran) {
+            EXPECT_EQ(hp.printed, "") << c.keys;
+        } else if (c.printer) {
+            EXPECT_NE(hp.printed.find(std::string("\r\n\r\n") + c.firstLine), std::string::npos) << c.keys;
+        } else {
+            EXPECT_EQ(hp.printed, "") << c.keys;
+            std::string row2;
+            for (int col = 0; col < 80; ++col) row2 += static_cast<char>(hp.presented[static_cast<std::size_t>(80 + col)].ch);
+            EXPECT_EQ(row2.rfind(c.firstLine, 0), 0u) << c.keys << ": " << row2;
+        }
+        EXPECT_EQ(store::PersonBuffer.FirstName, "John");
+        EXPECT_EQ(store::CoupleBuffer.Children[0], "3");
+    }
+}
+
+}  // namespace
