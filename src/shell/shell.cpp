@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "browser/browser.h"
+#include "reports/listmenu.h"
 
 #include "shell/help.h"
 #include "store/family.h"
@@ -49,6 +50,7 @@ void HandleKey() {
     switch (ScreenMode) {
         case 0: MainMenuKey(); break;
         case 2: browser::BrowserKey(); break;
+        case 3: reports::ListKey(); break;
         default: break;
     }
 }
