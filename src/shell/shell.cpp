@@ -3,6 +3,7 @@
 #include "browser/browser.h"
 #include "reports/listmenu.h"
 
+#include "shell/config.h"
 #include "shell/help.h"
 #include "store/family.h"
 #include "store/records.h"
@@ -29,6 +30,7 @@ void Startup() {
     store::ModifiedFlag = false;
     QuitRequested = false;
     // ReadConfig comes here, before the index: it sets DataDirectory.
+    ReadConfig();
     store::ReadFamilyIndex();
     ui::SetBackground(ui::BackgroundColor / 16);
     ui::DrawTopLine(VersionTag);
@@ -49,6 +51,7 @@ void Shutdown() {
 void HandleKey() {
     switch (ScreenMode) {
         case 0: MainMenuKey(); break;
+        case 1: ConfigKey(); break;
         case 2: browser::BrowserKey(); break;
         case 3: reports::ListKey(); break;
         default: break;
