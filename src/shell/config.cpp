@@ -1,5 +1,6 @@
 #include "shell/config.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/platform.h"
