@@ -34,21 +34,26 @@ void Headless::SetBorder(int colour) { border = colour; }
 
 bool Headless::KeyAvailable() { return !script_.empty() && !script_.front().isClock; }
 
+void Headless::Refill() {
+    if (!script_.empty()) return;
+    if (!onStarved || !onStarved() || script_.empty()) throw ScriptEnded();
+}
+
 std::uint8_t Headless::ReadKey() {
-    // A read with no key waiting would block for ever: the run ends. Clock
-    // steps before the key pass while the program waits.
-    while (!script_.empty() && script_.front().isClock) {
+    // Clock steps before the key pass while the program waits.
+    for (;;) {
+        Refill();
+        if (!script_.front().isClock) break;
         Advance(script_.front().value);
         script_.pop_front();
     }
-    if (script_.empty()) throw ScriptEnded();
     auto code = static_cast<std::uint8_t>(script_.front().value);
     script_.pop_front();
     return code;
 }
 
 void Headless::WaitForEvent() {
-    if (script_.empty()) throw ScriptEnded();
+    Refill();
     if (script_.front().isClock) {
         Advance(script_.front().value);
         script_.pop_front();

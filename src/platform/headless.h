@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     std::deque<std::uint8_t> printerFaults;
     int printJobs = 0;
 
+    // Called when the program needs a key and the script has none: true when
+    // the script was given more steps, false to end the run.
+    std::function<bool()> onStarved;
+
     // File faults: while set, safe writes fail (as on a full disk).
     bool failWrites = false;
 
@@ -78,6 +83,9 @@ public:
     bool ScriptEmpty() const { return script_.empty(); }
 
 private:
+    // Waits for more script when it is empty; throws ScriptEnded when none comes.
+    void Refill();
+
     std::string startDirectory_;
     std::deque<Step> script_;
 };

@@ -51,6 +51,14 @@ Scenario::Scenario() {
 }
 
 Scenario::~Scenario() {
+    if (program_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        program_.join();
+    }
     if (platform::Current == platform_.get()) platform::Current = nullptr;
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -89,13 +97,40 @@ Scenario& Scenario::Wait(int seconds) {
 
 int Scenario::Run() {
     platform::Current = platform_.get();
-    try {
-        int code = shell::Run();
-        ended_ = true;
-        return code;
-    } catch (const platform::ScriptEnded&) {
-        return -1;
+    std::unique_lock lock(mutex_);
+    if (state_ == State::Finished) return ended_ ? exitCode_ : -1;
+    if (state_ == State::NotStarted) {
+        platform_->onStarved = [this] { return Starved(); };
+        state_ = State::Running;
+        program_ = std::thread(&Scenario::ProgramThread, this);
+    } else {
+        state_ = State::Running;
+        changed_.notify_all();
     }
+    changed_.wait(lock, [this] { return state_ == State::Starved || state_ == State::Finished; });
+    if (!failure_.empty()) throw std::runtime_error(failure_);
+    return ended_ ? exitCode_ : -1;
+}
+
+void Scenario::ProgramThread() {
+    try {
+        exitCode_ = shell::Run();
+        ended_ = true;
+    } catch (const platform::ScriptEnded&) {
+    } catch (const std::exception& e) {
+        failure_ = std::string("the program threw: ") + e.what();
+    }
+    std::lock_guard lock(mutex_);
+    state_ = State::Finished;
+    changed_.notify_all();
+}
+
+bool Scenario::Starved() {
+    std::unique_lock lock(mutex_);
+    state_ = State::Starved;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return state_ == State::Running || stopping_; });
+    return !stopping_;
 }
 
 std::string Scenario::Text(int row, int col, int length) const { return ui::ScreenText(row, col, length); }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless.h"
@@ -30,7 +33,9 @@ public:
     Scenario& Wait(int seconds);
 
     // Runs the program until it ends or the script runs out. Returns the
-    // exit code, or -1 when the script ran out first.
+    // exit code, or -1 when the script ran out first. Run again after more
+    // Keys to carry on where the program waits (inside a form, a prompt...):
+    // the program runs on a thread of its own that stops while the test looks.
     int Run();
     bool Ended() const { return ended_; }
 
@@ -58,9 +63,20 @@ public:
     int CountSounds(platform::SoundKind kind) const;
 
 private:
+    enum class State { NotStarted, Running, Starved, Finished };
+    void ProgramThread();
+    bool Starved();  // the platform's hook, on the program's thread
+
     std::string dir_;
     std::unique_ptr<platform::Headless> platform_;
     bool ended_ = false;
+    int exitCode_ = -1;
+    std::string failure_;
+    State state_ = State::NotStarted;
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread program_;
 };
 
 }  // namespace test
