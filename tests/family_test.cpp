@@ -254,6 +254,18 @@ TEST_F(Family, DeleteErasesTheTreeAndItsEntryWithoutAskingToSave) {
     EXPECT_EQ(s.ReadFile("tree1.vlm"), "\r\n");
 }
 
+TEST_F(Family, ADeleteWhoseIndexCannotBeWrittenSaysSo) {
+    s.WriteFile("family.vlm", test::Scenario::CrLf(Index({{1, "One"}})));
+    s.WriteFile("tree1.vlm", test::Scenario::CrLf(TreeLines(1)));
+    s.Keys("R Enter").Run();
+    s.Platform().failWrites = true;
+    s.Keys("D Y").Run();
+    // Not "deleted from disk": the index on disk still lists the tree.
+    EXPECT_EQ(s.Message(), "VLM661  Error writing FAMILY.VLM!");
+    EXPECT_EQ(store::CurrentTree, 0);
+    EXPECT_EQ(s.ReadFile("family.vlm"), test::Scenario::CrLf(Index({{1, "One"}})));
+}
+
 TEST_F(Family, AFailedSaveKeepsTheOldFileAndTheChanges) {
     s.WriteFile("family.vlm", test::Scenario::CrLf(Index({{1, "One"}})));
     s.WriteFile("tree1.vlm", test::Scenario::CrLf(TreeLines(2)));
