@@ -29,7 +29,7 @@ void Startup() {
     ui::HotKeyHandler = ShowHelp;
     store::ModifiedFlag = false;
     QuitRequested = false;
-    // ReadConfig comes here, before the index: it sets DataDirectory.
+    // The configuration sets DataDirectory, where the index is read.
     ReadConfig();
     store::ReadFamilyIndex();
     ui::SetBackground(ui::BackgroundColor / 16);
