@@ -102,6 +102,10 @@ inline Platform* Current = nullptr;
 // without regard to case; path itself when there is none (or it exists).
 std::string ResolvePath(const std::string& path);
 
+// The Unicode character of a code page 437 code: 0 and 32 are blanks, 1-31
+// and 127 the PC's glyphs (codepage.cpp).
+char32_t UnicodeOf(std::uint8_t code);
+
 // Lines of a text file: split at CR LF or LF; a last line without an end
 // counts as a line.
 std::vector<std::string> SplitLines(const std::string& bytes);
