@@ -52,7 +52,24 @@ struct Rescue {
 };
 Rescue rescue;
 
-int winchPipe[2] = {-1, -1};
+// Wakes the wait in poll: a window change or a termination signal.
+int wakePipe[2] = {-1, -1};
+
+// A termination signal that the program's own path has still to act on. The
+// handler only notes it and wakes the wait; the rescue of the tree (which
+// allocates and writes files) runs outside the handler, at the program's
+// next look for a key, where no allocation or screen update is under way.
+volatile sig_atomic_t endSignal = 0;
+// Seconds the program's path has for that before the handler ends it anyway
+// (a program stuck elsewhere still ends, with the terminal put back).
+constexpr unsigned EndGraceSeconds = 5;
+
+void Wake(char why) {
+    int saved = errno;
+    ssize_t ignored = ::write(wakePipe[1], &why, 1);
+    (void)ignored;
+    errno = saved;
+}
 
 void RestoreFromSignal() {
     if (!rescue.armed) return;
@@ -64,43 +81,61 @@ void RestoreFromSignal() {
     if (rescue.haveMode) ::tcsetattr(rescue.fd, TCSANOW, &rescue.mode);
 }
 
-// Signals that end the program from outside (SIGINT only comes from kill:
-// the terminal is in raw mode); the others are faults.
+// Signals that end the program from outside (SIGINT and SIGQUIT only come
+// from kill: the terminal is in raw mode); the others are faults.
 bool IsTermination(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGINT; }
 
-constexpr int FatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int FatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGALRM, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction previousAction[NSIG];
 
+// Ends the process by sig as it would have ended without our handlers.
+[[noreturn]] void EndBySignal(int sig) {
+    struct sigaction next {};
+    next.sa_handler = SIG_DFL;
+    ::sigaction(sig, &next, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig);
+}
+
 extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
+    // A closed window brings SIGHUP twice (from the kernel and from the
+    // shell): a signal after the first waits for the same end.
+    if (IsTermination(sig) && rescue.armed) {
+        if (endSignal == 0) {
+            endSignal = sig;
+            Wake('t');
+            ::alarm(EndGraceSeconds);
+        }
+        return;
+    }
+    if (sig == SIGALRM) {
+        if (endSignal == 0) return;  // not ours
+        sig = endSignal;
+    }
+    // The grace run out, or a fault: put the terminal back here and end at
+    // once.
     static volatile sig_atomic_t handling = 0;
     if (!handling) {
         handling = 1;
-        if (IsTermination(sig) && OnTerminate) OnTerminate();
         RestoreFromSignal();
     }
-    // A termination signal ends the program as it would have without us; a
-    // fault goes to the handler that was there before (a sanitizer's, say).
-    struct sigaction next {};
-    if (IsTermination(sig))
-        next.sa_handler = SIG_DFL;
-    else
-        next = previousAction[sig];
-    ::sigaction(sig, &next, nullptr);
+    if (IsTermination(sig)) EndBySignal(sig);
+    // A fault goes to the handler that was there before (a sanitizer's, say).
+    ::sigaction(sig, &previousAction[sig], nullptr);
     // A real fault happens again when the handler returns; a sent signal is
     // sent again.
-    if (!IsTermination(sig) && sig != SIGABRT && info != nullptr && info->si_code > 0) return;
+    if (sig != SIGABRT && info != nullptr && info->si_code > 0) return;
     ::raise(sig);
 }
 
-extern "C" void OnWindowChange(int) {
-    int saved = errno;
-    ssize_t ignored = ::write(winchPipe[1], "w", 1);
-    (void)ignored;
-    errno = saved;
-}
+extern "C" void OnWindowChange(int) { Wake('w'); }
 
 void InstallWindowChange() {
-    if (::pipe2(winchPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction act {};
     act.sa_handler = OnWindowChange;
     act.sa_flags = SA_RESTART;
@@ -178,6 +213,7 @@ private:
     void SetUpGlyphs();
     void PrepareRescue();
     void Pump();
+    [[noreturn]] void End();
     void Push(int code) { keys_.push_back(static_cast<std::uint8_t>(code)); }
     void Resize();
     void Redraw();
@@ -255,8 +291,8 @@ Terminal::Terminal(FILE* tty, SCREEN* screen, std::string startDirectory)
 void Terminal::Close() {
     if (closed_) return;
     closed_ = true;
-    rescue.armed = 0;
     printer_.EndJob();
+    rescue.armed = 0;
     endwin();
     if (input_) delwin(input_);
     delscreen(screen_);
@@ -444,11 +480,15 @@ void Terminal::SetBorder(int colour) {
     if (!tooSmall_) PaintSurround();
 }
 
-// Takes every key that has arrived, and a change of window size.
+// Takes every key that has arrived, and a change of window size; ends the
+// program here when a termination signal came.
 void Terminal::Pump() {
+    if (endSignal) End();
     char drained[64];
     bool resized = false;
-    while (winchPipe[0] >= 0 && ::read(winchPipe[0], drained, sizeof drained) > 0) resized = true;
+    ssize_t n = 0;
+    while (wakePipe[0] >= 0 && (n = ::read(wakePipe[0], drained, sizeof drained)) > 0)
+        if (std::memchr(drained, 'w', static_cast<std::size_t>(n))) resized = true;
     if (resized) Resize();
     for (;;) {
         wint_t ch = 0;
@@ -478,7 +518,7 @@ void Terminal::Pump() {
 }
 
 bool Terminal::KeyAvailable() {
-    if (keys_.empty()) Pump();
+    if (keys_.empty() || endSignal) Pump();
     return !keys_.empty();
 }
 
@@ -498,11 +538,20 @@ void Terminal::WaitForEvent() {
     long intoMinute = (now.tv_sec % 60) * 1000 + now.tv_nsec / 1000000;
     int timeout = static_cast<int>(60000 - intoMinute + 10);
     if (console_) timeout = std::min(timeout, 250);
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {winchPipe[0], POLLIN, 0}};
-    int ready = ::poll(fds, winchPipe[0] >= 0 ? 2 : 1, timeout);
-    Pump();
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    int ready = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, timeout);
     // The terminal has gone away: end as when it hangs up.
-    if (ready > 0 && keys_.empty() && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) ::raise(SIGHUP);
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && endSignal == 0) endSignal = SIGHUP;
+    Pump();
+}
+
+// The end by a termination signal, on the program's own path: the rescue
+// hook, the terminal put back, and the end by that signal.
+void Terminal::End() {
+    int sig = endSignal;
+    if (OnTerminate) OnTerminate();
+    Close();
+    EndBySignal(sig);
 }
 
 ShiftFlags Terminal::ShiftState() {

@@ -5,8 +5,11 @@
 
 namespace platform {
 
-// Called on SIGTERM, SIGHUP and SIGQUIT before the terminal is put back and
-// the program ends, when set; runs inside the signal handler.
+// Called, when set, on SIGTERM, SIGHUP (the terminal gone), SIGQUIT and
+// SIGINT before the terminal is put back and the program ends by that
+// signal. It runs on the program's own path, not in the signal handler: at
+// the program's next look for a key (a wait for a key wakes at once), with
+// a few seconds' grace before the handler ends the program without it.
 inline void (*OnTerminate)() = nullptr;
 
 // Brings up the terminal platform, sets platform::Current, runs program and

@@ -34,10 +34,6 @@ std::string DataPath(const std::string& name) {
     return folder.empty() ? std::string() : folder + name;
 }
 
-std::string TreeFileOf(TreeNumber tree) {
-    return DataPath("tree" + ui::IntToText(static_cast<std::int16_t>(tree)) + ".vlm");
-}
-
 // The lines of a file, or nothing when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     if (path.empty()) return std::nullopt;
@@ -55,9 +51,9 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
     return !path.empty() && platform::Current->WriteFileSafely(platform::ResolvePath(path), bytes);
 }
 
-// Writes the table to TreeFileName: slots up to and including the first
-// empty one, or all of them followed by the lines kept from a larger table.
-bool WriteTree() {
+// The tree file of the table: slots up to and including the first empty
+// one, or all of them followed by the lines kept from a larger table.
+std::string TreeBytes() {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(RecordCapacity) * 64);
     bool full = true;
@@ -70,7 +66,12 @@ bool WriteTree() {
     }
     if (full)
         for (const auto& line : ExtraTreeLines) AppendLine(bytes, line);
-    if (!WriteBytes(TreeFileName, bytes)) {
+    return bytes;
+}
+
+// Writes the table to TreeFileName.
+bool WriteTree() {
+    if (!WriteBytes(TreeFileName, TreeBytes())) {
         ui::ShowError(TreeWriteError);
         return false;
     }
@@ -88,12 +89,6 @@ bool SaveFirst() {
         return false;
     }
     return !(ui::LastKey == 'Y' && ModifiedFlag);
-}
-
-TreeNumber FirstFreeTree() {
-    for (TreeNumber n = 1; n <= MaxTrees; ++n)
-        if (FamilyIndex[static_cast<std::size_t>(n)].empty()) return n;
-    return 0;
 }
 
 std::uint8_t ShadowAttr() { return static_cast<std::uint8_t>(ui::BackgroundColor + ui::StandardColor % 8); }
@@ -149,6 +144,16 @@ TreeNumber ChooseTree() {
 
 }  // namespace
 
+std::string TreeFileOf(TreeNumber tree) {
+    return DataPath("tree" + ui::IntToText(static_cast<std::int16_t>(tree)) + ".vlm");
+}
+
+TreeNumber FirstFreeTree() {
+    for (TreeNumber n = 1; n <= MaxTrees; ++n)
+        if (FamilyIndex[static_cast<std::size_t>(n)].empty()) return n;
+    return 0;
+}
+
 std::string LinuxFolder(const std::string& dosDirectory) {
     std::string path = dosDirectory;
     if (path.size() >= 2 && path[1] == ':') {
@@ -186,18 +191,23 @@ bool WriteFamilyIndex() {
     return false;
 }
 
-bool LoadTree(TreeNumber tree) {
-    std::string name = TreeFileOf(tree);
-    auto lines = ReadLines(name);
-    if (!lines) {
-        ui::ShowError(TreeReadError);
-        return false;
-    }
+bool ReadTreeFile(const std::string& path) {
+    auto lines = ReadLines(path);
+    if (!lines) return false;
     std::size_t count = lines->size();
     for (RecordNumber r = 1; r <= RecordCapacity; ++r)
         WriteSlot(r, static_cast<std::size_t>(r) <= count ? (*lines)[static_cast<std::size_t>(r) - 1] : std::string());
     std::size_t kept = std::min(count, static_cast<std::size_t>(RecordCapacity));
     ExtraTreeLines.assign(lines->begin() + static_cast<std::ptrdiff_t>(kept), lines->end());
+    return true;
+}
+
+bool LoadTree(TreeNumber tree) {
+    std::string name = TreeFileOf(tree);
+    if (!ReadTreeFile(name)) {
+        ui::ShowError(TreeReadError);
+        return false;
+    }
     CurrentTree = tree;
     TreeFileName = name;
     ModifiedFlag = false;
@@ -265,6 +275,19 @@ void DeleteTree() {
         ui::ShowError(CancelledMessage);
     }
     shell::ShowCurrentTree();
+}
+
+std::string RescueTree() {
+    if (CurrentTree == 0 || !ModifiedFlag || TreeFileName.empty()) return {};
+    std::string bytes = TreeBytes();
+    // An earlier rescue that was not brought back yet is kept as well.
+    for (int n = 1; n <= MaxRescueFiles; ++n) {
+        std::string name = TreeFileName + RescueSuffix + (n == 1 ? std::string() : std::to_string(n));
+        std::string path = platform::ResolvePath(name);
+        if (platform::Current->ReadFile(path) || platform::Current->DirectoryExists(path)) continue;
+        return platform::Current->WriteFileSafely(path, bytes) ? path : std::string();
+    }
+    return {};
 }
 
 void RetrieveTree() {

@@ -48,8 +48,25 @@ bool WriteFamilyIndex();
 // current. False (after the message, with table and CurrentTree as they
 // were) when it cannot be read.
 bool LoadTree(TreeNumber tree);
+// Reads a tree file (a Linux path) into the RecordTable and ExtraTreeLines
+// as LoadTree does, without making it current or showing anything. False,
+// with the table untouched, when it cannot be read.
+bool ReadTreeFile(const std::string& path);
+// The file of tree n in the DataDirectory; empty when that names no folder.
+std::string TreeFileOf(TreeNumber tree);
+// The first number whose FamilyIndex entry is free; 0 when all 90 are used.
+TreeNumber FirstFreeTree();
 
 void SaveTree();
+
+// The end by a signal: writes the tree in memory, when it has unsaved
+// changes, beside its tree file as "tree7.vlm.rescue" (then ".rescue2" up to
+// ".rescue9" while those are taken), never over the tree file or an earlier
+// rescue. Shows nothing. Returns the path written, or empty when there was
+// nothing to rescue or the file could not be written.
+constexpr const char* RescueSuffix = ".rescue";
+constexpr int MaxRescueFiles = 9;
+std::string RescueTree();
 void CreateTree();
 void RetrieveTree();
 void DeleteTree();

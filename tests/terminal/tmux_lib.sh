@@ -41,17 +41,58 @@ wait_until() {
 shows() { screen_text | grep -qF -- "$1"; }
 exited() { [ -s "$WORK/exit" ]; }
 
-# start_velmora WIDTH HEIGHT: a shell in a fresh pane runs velmora in the
-# empty folder $WORK and writes its exit code to $WORK/exit.
+# start_velmora WIDTH HEIGHT [TERM [LOCALE]]: a shell in a fresh pane runs
+# velmora in the folder $WORK with that terminal type (xterm-256color) and
+# locale (C.UTF-8), writes the program's process id to $WORK/pid and, when it
+# ends, its exit code to $WORK/exit. PATH for the program has no print
+# spooler, so that printing goes to PRINTER.TXT in $WORK.
 start_velmora() {
-    tm new-session -d -s t -x "$1" -y "$2" "env PS1='shell-ready\$ ' bash --norc --noprofile" ||
-        fail "tmux did not start"
-    tm set-option -t t status off >/dev/null
+    local type=${3:-xterm-256color} locale=${4:-C.UTF-8}
+    rm -f "$WORK/exit" "$WORK/pid"
+    local shell="env PS1='shell-ready\$ ' bash --norc --noprofile"
+    if tm has-session -t t 2>/dev/null; then
+        tm respawn-pane -k -t t "$shell" || fail "tmux did not restart the pane"
+        tm resize-window -t t -x "$1" -y "$2"
+    else
+        tm new-session -d -s t -x "$1" -y "$2" "$shell" || fail "tmux did not start"
+        tm set-option -t t status off >/dev/null
+    fi
     wait_until shows 'shell-ready$' || fail "no shell prompt"
-    tm send-keys -t t -l "cd '$WORK' && TERM=xterm-256color LANG=C.UTF-8 '$VELMORA'; echo EXIT=\$? > '$WORK/exit'"
+    tm send-keys -t t -l "cd '$WORK' && env TERM=$type LC_ALL=$locale PATH=/nonexistent /bin/sh -c 'echo \$\$ > pid; exec \"\$0\"' '$VELMORA'; echo EXIT=\$? > '$WORK/exit'"
     tm send-keys -t t Enter
     wait_until shows "VELMORA (TM) Main Menu" || fail "the main menu did not appear"
 }
+
+# The process id of the running velmora.
+velmora_pid() { cat "$WORK/pid"; }
+
+# The terminal is as velmora found it: the normal screen (with the shell's
+# lines on it), a visible cursor, the cursor keys in normal mode, and the
+# shell's prompt. Only the program's reset puts the first three back.
+terminal_restored() {
+    wait_until shows 'shell-ready$' || fail "no shell prompt after the end"
+    [ "$(tm display -p -t t '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}')" = "0 1 0" ] ||
+        fail "terminal not restored (alternate screen, cursor, cursor keys: $(tm display -p -t t \
+            '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}'))"
+    shows "Main Menu" && fail "the menu is still on the screen after the end"
+}
+
+# As terminal_restored, and the shell's own lines are on the screen again.
+shell_restored() {
+    terminal_restored
+    shows "echo EXIT=" || fail "the shell's screen did not come back"
+}
+
+# The text of row ROW from column COL, LEN characters long (all from 1).
+cells() {
+    local LC_ALL=C.UTF-8 line
+    line=$(screen_text | sed -n "$1p")
+    line="$line$(printf '%80s' '')"
+    echo "${line:$(($2 - 1)):$3}"
+}
+
+# send_bytes HEX...: raw bytes into the pane, as the terminal sends them.
+send_bytes() { tm send-keys -t t -H "$@"; }
 
 # The escape codes that come right before text on the screen.
 codes_before() {
@@ -79,8 +120,5 @@ end_velmora() {
     tm send-keys -t t Escape
     wait_until exited || fail "velmora did not end after Esc"
     [ "$(cat "$WORK/exit")" = "EXIT=0" ] || fail "exit code: $(cat "$WORK/exit")"
-    wait_until shows 'shell-ready$' || fail "no shell prompt after the end"
-    [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "the alternate screen is still on"
-    shows "Main Menu" && fail "the menu is still on the screen after the end"
-    screen_text | grep -qF "TERM=xterm-256color" || fail "the shell's screen did not come back"
+    shell_restored
 }
