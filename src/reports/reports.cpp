@@ -179,9 +179,10 @@ void ListDescendants(RecordNumber p) {
     ReportLine(Prefix() + " " + store::PersonName(0));
     if (PersonBuffer.Spouses[0].empty()) return;
     DescentPath.push_back(p);
-    for (int j = 0; j < store::MaxSpouses; ++j) {
-        RecordNumber couple = LinkNumber(PersonBuffer.Spouses[static_cast<std::size_t>(j)]);
-        if (PersonBuffer.Spouses[static_cast<std::size_t>(j)].empty()) continue;
+    for (const std::string& link : PersonBuffer.Spouses) {
+        if (link.empty()) continue;
+        // The link is read before the recursion below reloads this person.
+        RecordNumber couple = LinkNumber(link);
         store::LoadCouple(couple);
         ReportLine(Prefix() + "*" + LinkName(SpouseLink()));
         if (CoupleBuffer.Children[0].empty()) continue;
