@@ -263,7 +263,9 @@ TEST_F(ReportsTest, DescendantsPrefixIsTwiceTheGenerationWide) {
         std::string number = std::to_string(g);
         std::string prefix = number + B(2 * g - static_cast<int>(number.size()));
         EXPECT_EQ(lines[static_cast<std::size_t>(2 * g - 2)], prefix + " P" + number);
-        if (g < 11) EXPECT_EQ(lines[static_cast<std::size_t>(2 * g - 1)], prefix + "*");
+        if (g < 11) {
+            EXPECT_EQ(lines[static_cast<std::size_t>(2 * g - 1)], prefix + "*");
+        }
     }
 }
 
