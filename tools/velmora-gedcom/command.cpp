@@ -1,0 +1,191 @@
+// The command line: export and import, their options, usage and exit codes.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "gedcom.h"
+#include "platform/platform.h"
+#include "shell/config.h"
+#include "store/family.h"
+#include "store/records.h"
+
+namespace gedcom {
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: velmora-gedcom export [--data DIR] TREE [OUTPUT.ged]\n"
+    "       velmora-gedcom import [--data DIR] [--root PERSON] [--description TEXT] INPUT.ged\n"
+    "\n"
+    "Converts VELMORA family trees to GEDCOM 5.5.1 and GEDCOM files to new trees.\n"
+    "\n"
+    "  export   writes tree TREE (its number in the data directory, or the path of\n"
+    "           a tree file) as GEDCOM 5.5.1 in UTF-8 to OUTPUT.ged, or to standard\n"
+    "           output when OUTPUT.ged is missing or '-'.\n"
+    "  import   reads a GEDCOM 5.5, 5.5.1 or 7.0 file (UTF-8, UTF-16, ANSEL, ASCII\n"
+    "           or ANSI; '-' for standard input) into a new tree: the first free\n"
+    "           number of the data directory's family.vlm. What does not fit the\n"
+    "           tree is cut or left out and listed on standard error.\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR            the folder of family.vlm and the tree files; by default\n"
+    "                        the data directory of CONFIG.VLM in the current folder,\n"
+    "                        else the current folder\n"
+    "  --root PERSON         the person (an xref such as @I1@, or a full name) whose\n"
+    "                        nearest relatives are taken when the file holds more\n"
+    "                        than the 2222 records of a tree\n"
+    "  --description TEXT    the new tree's description (at most 60 characters);\n"
+    "                        by default the file's header note or name\n"
+    "  --help                this text\n"
+    "\n"
+    "Exit codes: 0 done, 1 bad input (the message names the file and line),\n"
+    "2 bad usage.\n";
+
+struct Arguments {
+    std::string command;
+    std::vector<std::string> positional;
+    std::optional<std::string> data, root, description;
+    bool help = false;
+};
+
+// Options as "--name VALUE" or "--name=VALUE". Returns an error text.
+std::string Parse(const std::vector<std::string>& args, Arguments& a) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+            continue;
+        }
+        if (arg.starts_with("--")) {
+            std::string name = arg.substr(0, arg.find('='));
+            std::optional<std::string>* slot = name == "--data"          ? &a.data
+                                               : name == "--root"        ? &a.root
+                                               : name == "--description" ? &a.description
+                                                                         : nullptr;
+            if (!slot) return "unknown option " + name;
+            if (arg.find('=') != std::string::npos)
+                *slot = arg.substr(arg.find('=') + 1);
+            else if (i + 1 < args.size())
+                *slot = args[++i];
+            else
+                return name + " needs a value";
+            continue;
+        }
+        if (a.command.empty())
+            a.command = arg;
+        else
+            a.positional.push_back(arg);
+    }
+    return {};
+}
+
+// The data directory: --data, else what CONFIG.VLM says, else the current
+// folder, as the program itself would find it.
+bool UseDataDirectory(const Arguments& a, std::ostream& err) {
+    shell::ReadConfig();
+    if (a.data) {
+        std::error_code ec;
+        std::string folder = std::filesystem::absolute(*a.data, ec).string();
+        if (folder.empty() || folder.back() != '/') folder += '/';
+        store::DataDirectory = store::DosDirectory(folder);
+    }
+    std::string folder = store::LinuxFolder(store::DataDirectory);
+    if (folder.empty() || !platform::Current->DirectoryExists(folder)) {
+        err << "velmora-gedcom: the data directory " << (folder.empty() ? store::DataDirectory : folder)
+            << " is no folder\n";
+        return false;
+    }
+    store::ReadFamilyIndex();
+    return true;
+}
+
+bool IsNumber(const std::string& s) {
+    return !s.empty() && s.size() <= 2 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.empty() || a.positional.size() > 2 || a.root) {
+        err << "velmora-gedcom: export takes a tree and an optional output file (see --help)\n";
+        return ExitBadUsage;
+    }
+    const std::string& tree = a.positional[0];
+    std::string description;
+    if (IsNumber(tree)) {
+        int n = std::stoi(tree);
+        if (n < 1 || n > store::MaxTrees) {
+            err << "velmora-gedcom: tree numbers are 1 to 90\n";
+            return ExitBadUsage;
+        }
+        if (!UseDataDirectory(a, err)) return ExitBadInput;
+        description = store::FamilyIndex[static_cast<std::size_t>(n)];
+        if (description.empty()) {
+            err << "velmora-gedcom: tree " << n << " is not in " << store::FamilyFileName << "\n";
+            return ExitBadInput;
+        }
+        if (!store::ReadTreeFile(store::TreeFileOf(n))) {
+            err << "velmora-gedcom: cannot read " << store::TreeFileOf(n) << "\n";
+            return ExitBadInput;
+        }
+    } else {
+        if (!store::ReadTreeFile(platform::ResolvePath(tree))) {
+            err << "velmora-gedcom: cannot read the tree file " << tree << "\n";
+            return ExitBadInput;
+        }
+        description = std::filesystem::path(tree).stem().string();
+    }
+    if (a.description) description = Utf8ToCp437(*a.description);
+    std::vector<std::string> warnings;
+    std::string text = ExportTable(description, warnings);
+    for (const auto& w : warnings) err << "velmora-gedcom: " << tree << ": " << w << "\n";
+    if (a.positional.size() < 2 || a.positional[1] == "-") {
+        out << text;
+        out.flush();
+        return out ? ExitDone : ExitBadInput;
+    }
+    const std::string& output = a.positional[1];
+    if (!platform::Current->WriteFileSafely(platform::ResolvePath(output), text)) {
+        err << "velmora-gedcom: cannot write " << output << "\n";
+        return ExitBadInput;
+    }
+    return ExitDone;
+}
+
+int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.size() != 1) {
+        err << "velmora-gedcom: import takes one GEDCOM file (see --help)\n";
+        return ExitBadUsage;
+    }
+    if (a.description && a.description->find_first_not_of(" \t") == std::string::npos) {
+        err << "velmora-gedcom: the description must not be empty\n";
+        return ExitBadUsage;
+    }
+    if (!UseDataDirectory(a, err)) return ExitBadInput;
+    ImportOptions options;
+    options.root = a.root.value_or("");
+    options.description = a.description.value_or("");
+    return ImportFile(a.positional[0], options, out, err);
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Arguments a;
+    std::string error = Parse(args, a);
+    if (a.help && error.empty()) {
+        out << Usage;
+        return ExitDone;
+    }
+    if (error.empty() && a.command != "export" && a.command != "import")
+        error = a.command.empty() ? "no command given" : "unknown command " + a.command;
+    if (!error.empty()) {
+        err << "velmora-gedcom: " << error << " (see --help)\n";
+        return ExitBadUsage;
+    }
+    store::AllocateRecordTable();
+    int code = a.command == "export" ? Export(a, out, err) : Import(a, out, err);
+    store::ReleaseRecordTable();
+    return code;
+}
+
+}  // namespace gedcom

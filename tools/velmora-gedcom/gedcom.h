@@ -1,0 +1,118 @@
+// velmora-gedcom: a tree written out as GEDCOM 5.5.1, and a GEDCOM file read
+// into a new tree. Trees are reached only through the store module, so the
+// tree files are read and written exactly as the program does it.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gedcom {
+
+constexpr int ExitDone = 0;
+constexpr int ExitBadInput = 1;
+constexpr int ExitBadUsage = 2;
+
+// The whole program: arguments without the program name; messages go to err,
+// an export without an output file to out. Returns the exit code.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// ---- Character sets (charsets.cpp) ----
+
+// Code page 437 bytes as UTF-8.
+std::string Cp437ToUtf8(std::string_view text);
+// UTF-8 as code page 437. A character the code page lacks becomes its closest
+// letter or sign (o for ő, A for Ā, Zh for Ж), never '?'; combining accents
+// join their letter where the code page has the pair. Neither the field
+// separator ÷ nor a control character other than the line break ever comes
+// out. dropped, when given, counts the characters that had no likeness at all
+// and were left out.
+std::string Utf8ToCp437(std::string_view text, int* dropped = nullptr);
+// The bytes of a GEDCOM file as UTF-8 text: UTF-8 with or without a byte
+// order mark, UTF-16 in either byte order, and by the header's CHAR line
+// ANSEL, ASCII, ANSI (Windows-1252) or IBMPC (code page 437). charset names
+// what was taken.
+std::string DecodeFile(const std::string& bytes, std::string& charset);
+
+// ---- GEDCOM lines (lines.cpp) ----
+
+struct Node {
+    int line = 0;  // line number in the file, from 1
+    int level = 0;
+    std::string xref;  // without the @ signs
+    std::string tag;   // upper case
+    std::string value;  // CONT and CONC joined in (CONT as '\n'), @@ read as @
+    std::vector<int> children;  // indexes into Document::nodes
+};
+
+struct Document {
+    std::vector<Node> nodes;
+    std::vector<int> records;  // the level 0 lines
+    int lineCount = 0;
+    bool version7 = false;  // GEDCOM 7: @@ only at the start of a value
+};
+
+struct ParseError {
+    int line;
+    std::string message;
+};
+
+// Parses UTF-8 GEDCOM text (line ends CR, LF or CR LF).
+std::optional<ParseError> ParseText(const std::string& text, Document& doc);
+const Node* FirstChild(const Document& doc, const Node& node, std::string_view tag);
+std::vector<const Node*> ChildrenOf(const Document& doc, const Node& node, std::string_view tag);
+// The xref a value points at ("@I1@" gives "I1"); empty when it is no pointer.
+std::string PointerOf(const std::string& value);
+
+// One GEDCOM line ended by CR LF; value is written as it is (pointers).
+void PutLine(std::string& out, int level, std::string_view tag, std::string_view value = {},
+             std::string_view xref = {});
+// A text value: @ doubled, each further line of text as a CONT line.
+void PutText(std::string& out, int level, std::string_view tag, std::string_view text);
+
+// ---- Field rules (fields.cpp), one rule each way so that a tree written
+// out and read back gives every field back exactly ----
+
+// DATE and PLAC of an event line of the tree ("12 MAY 1900, Boston").
+struct EventValue {
+    std::string date, place;
+};
+// The free text of a birth, death, marriage or divorce line as DATE and
+// PLAC: a GEDCOM date and a place where the text reads so, an interpreted
+// date or a date phrase otherwise. EventText gives the text back.
+EventValue SplitEvent(const std::string& text);
+// The text of an event from its DATE value (a phrase in parentheses or an
+// interpreted date taken as the words it was read from), a GEDCOM 7 PHRASE
+// and its PLAC.
+std::string EventText(const std::string& date, const std::string& phrase, const std::string& place);
+
+// The given names as a GIVN value: first and middle name split at the first
+// comma, or where there is none at the first blank. Empty when the value
+// cannot say it (a first name with a comma).
+std::string GivenValue(const std::string& first, const std::string& middle);
+void SplitGiven(const std::string& given, std::string& first, std::string& middle);
+
+// Text lines of a note, at most width characters each, broken at blanks;
+// lines past count are dropped and reported through cut.
+std::vector<std::string> WrapLines(const std::string& text, std::size_t width);
+
+// ---- Export and import (export.cpp, import.cpp) ----
+
+// The records of the RecordTable as a GEDCOM 5.5.1 file in UTF-8 with CR LF
+// lines; description goes into the header. Links that point nowhere are left
+// out and told in warnings.
+std::string ExportTable(const std::string& description, std::vector<std::string>& warnings);
+
+struct ImportOptions {
+    std::string root;         // xref or name of the person at the centre
+    std::string description;  // UTF-8; empty: taken from the file
+};
+// Reads the GEDCOM file at path ("-" for standard input) into a new tree of
+// the DataDirectory. Returns the exit code; the report goes to err, the
+// summary to out.
+int ImportFile(const std::string& path, const ImportOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace gedcom

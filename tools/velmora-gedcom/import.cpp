@@ -1,0 +1,772 @@
+// A GEDCOM file into a new tree: people and families read from the file,
+// checked (links, ancestry), chosen around a root person when the file holds
+// more than a tree can, and stored through the store's StorePerson and
+// StoreCouple, which cut what does not fit; every cut is reported.
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <iterator>
+#include <queue>
+#include <string>
+#include <unordered_map>
+
+#include "gedcom.h"
+#include "platform/platform.h"
+#include "store/family.h"
+#include "store/records.h"
+#include "ui/text.h"
+
+namespace gedcom {
+
+namespace {
+
+using store::RecordNumber;
+
+struct PersonIn {
+    std::string xref;
+    int line = 0;
+    std::string first, middle, last, maiden;  // UTF-8
+    std::string sex = "?";
+    std::string birth, death, note;
+    std::vector<int> famc, fams;  // families, in the file's order
+    RecordNumber slot = 0;
+};
+
+struct FamilyIn {
+    std::string xref;
+    int line = 0;
+    int husband = -1, wife = -1;
+    std::vector<int> children;
+    std::string marriage, divorce, note;
+    RecordNumber slot = 0;
+};
+
+// What was cut or left out, by line of the file.
+struct Remark {
+    int line;
+    std::string text;
+};
+
+struct Failure {
+    int line;
+    std::string message;
+};
+
+std::string Upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trimmed(const std::string& s) {
+    std::size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    std::size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+// Blanks run together and trimmed.
+std::string Collapsed(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == ' ' || c == '\t') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+class Importer {
+public:
+    Importer(const Document& doc, std::string label) : doc_(doc), label_(std::move(label)) {}
+
+    std::optional<Failure> Read();
+    std::optional<Failure> CheckAncestry() const;
+    int RecordCount() const { return static_cast<int>(people_.size() + families_.size()); }
+    int PeopleCount() const { return static_cast<int>(people_.size()); }
+    int FindRoot(const std::string& wanted, std::string& error) const;
+    // Chooses what goes into the tree and numbers the slots.
+    void Choose(int root, int capacity);
+    // Fills the RecordTable; returns the number of slots used.
+    RecordNumber Store();
+    std::string Description() const;
+
+    std::vector<Remark> remarks;
+    int takenPeople = 0, takenFamilies = 0;
+
+private:
+    const Node& At(int i) const { return doc_.nodes[static_cast<std::size_t>(i)]; }
+    std::string NoteText(const Node& owner, std::optional<Failure>& failure) const;
+    std::string Event(const Node& owner, std::string_view tag) const;
+    void ReadNames(const Node& indi, PersonIn& p) const;
+    std::optional<Failure> Link(const Node& pointer, char kind, int& index) const;
+    std::string PersonLabel(int p) const;
+    std::string FamilyLabel(int f) const;
+    bool KeepNumbers() const;
+    void Take(bool family, int index);
+    void StorePersonRecord(int p);
+    void StoreFamilyRecord(int f);
+    std::string Text(const std::string& utf8, int line, const std::string& who, const char* what);
+
+    const Document& doc_;
+    std::string label_;
+    std::vector<PersonIn> people_;
+    std::vector<FamilyIn> families_;
+    std::unordered_map<std::string, std::pair<char, int>> ids_;  // xref: 'I', 'F' or 'N' and index
+    std::vector<int> notes_;                                     // NOTE and SNOTE records
+    std::vector<std::pair<bool, int>> order_;                    // what the slots hold, in slot order
+    bool chosen_all_ = true;
+};
+
+std::string Importer::NoteText(const Node& owner, std::optional<Failure>& failure) const {
+    std::string text;
+    for (int i : owner.children) {
+        const Node& n = At(i);
+        if (n.tag != "NOTE" && n.tag != "SNOTE") continue;
+        std::string part = n.value;
+        if (std::string id = PointerOf(n.value); !id.empty()) {
+            auto it = ids_.find(id);
+            if (it == ids_.end() || it->second.first != 'N') {
+                failure = Failure{n.line, n.tag + " @" + id + "@: the file holds no such note"};
+                return {};
+            }
+            part = At(notes_[static_cast<std::size_t>(it->second.second)]).value;
+        }
+        if (part.empty()) continue;
+        text += (text.empty() ? "" : "\n") + part;
+    }
+    return text;
+}
+
+std::string Importer::Event(const Node& owner, std::string_view tag) const {
+    const Node* event = FirstChild(doc_, owner, tag);
+    if (!event) return {};
+    const Node* date = FirstChild(doc_, *event, "DATE");
+    const Node* place = FirstChild(doc_, *event, "PLAC");
+    const Node* phrase = date ? FirstChild(doc_, *date, "PHRASE") : nullptr;
+    return EventText(date ? date->value : "", phrase ? Collapsed(phrase->value) : "",
+                     place ? Trimmed(place->value) : "");
+}
+
+void Importer::ReadNames(const Node& indi, PersonIn& p) const {
+    const Node *main = nullptr, *maiden = nullptr, *married = nullptr;
+    for (const Node* n : ChildrenOf(doc_, indi, "NAME")) {
+        const Node* typeNode = FirstChild(doc_, *n, "TYPE");
+        std::string type = typeNode ? Upper(Trimmed(typeNode->value)) : "";
+        if ((type == "MAIDEN" || type == "BIRTH") && !maiden) maiden = n;
+        else if (type == "MARRIED" && !married) married = n;
+        else if (type != "MAIDEN" && type != "BIRTH" && type != "MARRIED" && !main) main = n;
+    }
+    auto surname = [&](const Node& n) {
+        const Node* surn = FirstChild(doc_, n, "SURN");
+        if (surn) {
+            std::string s = surn->value;
+            if (const Node* nsfx = FirstChild(doc_, n, "NSFX")) s += " " + Trimmed(nsfx->value);
+            return s;
+        }
+        std::size_t a = n.value.find('/');
+        if (a == std::string::npos) return std::string();
+        std::size_t b = n.value.find('/', a + 1);
+        std::string s = Trimmed(n.value.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1));
+        std::string after = b == std::string::npos ? std::string() : Collapsed(n.value.substr(b + 1));
+        return after.empty() ? s : s.empty() ? after : s + " " + after;
+    };
+    auto given = [&](const Node& n) {
+        const Node* f = FirstChild(doc_, n, "_FIRST");
+        const Node* m = FirstChild(doc_, n, "_MIDDLE");
+        if (f || m) {
+            p.first = f ? f->value : "";
+            p.middle = m ? m->value : "";
+        } else if (const Node* givn = FirstChild(doc_, n, "GIVN"); givn && !givn->value.empty()) {
+            SplitGiven(givn->value, p.first, p.middle);
+        } else {
+            SplitGiven(Collapsed(n.value.substr(0, n.value.find('/'))), p.first, p.middle);
+        }
+    };
+    const Node* names = main ? main : married ? married : maiden;
+    if (!names) return;
+    given(*names);
+    p.last = surname(married ? *married : *names);
+    if (maiden && maiden != names)
+        p.maiden = surname(*maiden);
+    else if (married && main)
+        p.maiden = surname(*main);
+    if (p.maiden == p.last) p.maiden.clear();
+}
+
+std::optional<Failure> Importer::Link(const Node& pointer, char kind, int& index) const {
+    std::string id = PointerOf(pointer.value);
+    auto it = ids_.find(id);
+    const char* what = kind == 'I' ? "person (INDI)" : "family (FAM)";
+    if (id.empty() || it == ids_.end())
+        return Failure{pointer.line, pointer.tag + " " + pointer.value + ": the file holds no such " + what + " record"};
+    if (it->second.first != kind)
+        return Failure{pointer.line, pointer.tag + " " + pointer.value + ": that record is no " + what};
+    index = it->second.second;
+    return std::nullopt;
+}
+
+std::optional<Failure> Importer::Read() {
+    // Every record first, so that links can point forward.
+    for (int r : doc_.records) {
+        const Node& n = At(r);
+        char kind = n.tag == "INDI" ? 'I' : n.tag == "FAM" ? 'F' : n.tag == "NOTE" || n.tag == "SNOTE" ? 'N' : 0;
+        if (!kind) continue;  // sources, repositories, media, submitters... are not kept
+        int index = kind == 'I' ? static_cast<int>(people_.size())
+                    : kind == 'F' ? static_cast<int>(families_.size())
+                                  : static_cast<int>(notes_.size());
+        if (!n.xref.empty() && !ids_.emplace(n.xref, std::pair{kind, index}).second)
+            return Failure{n.line, "@" + n.xref + "@ names a second record"};
+        if (kind == 'I') people_.emplace_back().xref = n.xref, people_.back().line = n.line;
+        if (kind == 'F') families_.emplace_back().xref = n.xref, families_.back().line = n.line;
+        if (kind == 'N') notes_.push_back(r);
+    }
+    std::optional<Failure> failure;
+    std::size_t person = 0, family = 0;
+    for (int r : doc_.records) {
+        const Node& n = At(r);
+        if (n.tag == "INDI") {
+            PersonIn& p = people_[person++];
+            ReadNames(n, p);
+            if (const Node* sex = FirstChild(doc_, n, "SEX")) {
+                std::string s = Upper(Trimmed(sex->value));
+                p.sex = s == "M" || s == "F" ? s : "?";
+            }
+            p.birth = Event(n, "BIRT");
+            p.death = Event(n, "DEAT");
+            p.note = NoteText(n, failure);
+            if (failure) return failure;
+            for (const char* tag : {"FAMC", "FAMS"})
+                for (const Node* l : ChildrenOf(doc_, n, tag)) {
+                    int f = 0;
+                    if ((failure = Link(*l, 'F', f))) return failure;
+                    auto& list = tag[3] == 'C' ? p.famc : p.fams;
+                    if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+                }
+        } else if (n.tag == "FAM") {
+            FamilyIn& f = families_[family++];
+            for (int i : n.children) {
+                const Node& l = At(i);
+                if (l.tag != "HUSB" && l.tag != "WIFE" && l.tag != "CHIL") continue;
+                int p = 0;
+                if ((failure = Link(l, 'I', p))) return failure;
+                int& partner = l.tag == "HUSB" ? f.husband : f.wife;
+                if (l.tag == "CHIL") {
+                    if (std::find(f.children.begin(), f.children.end(), p) == f.children.end()) f.children.push_back(p);
+                } else if (partner < 0) {
+                    partner = p;
+                } else if (partner != p) {
+                    remarks.push_back({l.line, FamilyLabel(static_cast<int>(family - 1)) + ": a second " + l.tag +
+                                                   " " + l.value + " left out"});
+                }
+            }
+            f.marriage = Event(n, "MARR");
+            f.divorce = Event(n, "DIV");
+            f.note = NoteText(n, failure);
+        }
+        if (failure) return failure;
+    }
+    // Both sides of every link: a family's partners and children know it,
+    // and a person's families know the person.
+    for (int f = 0; f < static_cast<int>(families_.size()); ++f) {
+        FamilyIn& fam = families_[static_cast<std::size_t>(f)];
+        for (int p : {fam.husband, fam.wife}) {
+            if (p < 0) continue;
+            auto& list = people_[static_cast<std::size_t>(p)].fams;
+            if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+        }
+        for (int k : fam.children) {
+            auto& list = people_[static_cast<std::size_t>(k)].famc;
+            if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+        }
+    }
+    for (int p = 0; p < static_cast<int>(people_.size()); ++p) {
+        PersonIn& person = people_[static_cast<std::size_t>(p)];
+        for (int f : person.famc) {
+            auto& kids = families_[static_cast<std::size_t>(f)].children;
+            if (std::find(kids.begin(), kids.end(), p) == kids.end()) kids.push_back(p);
+        }
+        std::erase_if(person.fams, [&](int f) {
+            FamilyIn& fam = families_[static_cast<std::size_t>(f)];
+            if (fam.husband == p || fam.wife == p) return false;
+            // A family that names no partner in the person's place takes him.
+            int& side = person.sex != "F" && fam.husband < 0 ? fam.husband : fam.wife;
+            if (side < 0) {
+                side = p;
+                return false;
+            }
+            remarks.push_back({person.line, PersonLabel(p) + ": FAMS @" + fam.xref +
+                                                "@ left out: that family has both partners already"});
+            return true;
+        });
+    }
+    return std::nullopt;
+}
+
+// Walks up through the parents of every person; a person met again on the
+// path being walked is his or her own ancestor.
+std::optional<Failure> Importer::CheckAncestry() const {
+    enum : char { New, OnPath, Done };
+    std::vector<char> state(people_.size(), New);
+    auto parents = [&](int p) {
+        std::vector<int> up;
+        for (int f : people_[static_cast<std::size_t>(p)].famc)
+            for (int q : {families_[static_cast<std::size_t>(f)].husband, families_[static_cast<std::size_t>(f)].wife})
+                if (q >= 0) up.push_back(q);
+        return up;
+    };
+    for (int start = 0; start < static_cast<int>(people_.size()); ++start) {
+        if (state[static_cast<std::size_t>(start)] != New) continue;
+        std::vector<std::pair<int, std::vector<int>>> path;
+        path.push_back({start, parents(start)});
+        state[static_cast<std::size_t>(start)] = OnPath;
+        while (!path.empty()) {
+            auto& [p, up] = path.back();
+            if (up.empty()) {
+                state[static_cast<std::size_t>(p)] = Done;
+                path.pop_back();
+                continue;
+            }
+            int q = up.back();
+            up.pop_back();
+            if (state[static_cast<std::size_t>(q)] == OnPath)
+                return Failure{people_[static_cast<std::size_t>(q)].line,
+                               PersonLabel(q) + " is his or her own ancestor"};
+            if (state[static_cast<std::size_t>(q)] == New) {
+                state[static_cast<std::size_t>(q)] = OnPath;
+                path.push_back({q, parents(q)});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Importer::PersonLabel(int p) const {
+    const PersonIn& person = people_[static_cast<std::size_t>(p)];
+    std::string name = Collapsed(person.first + " " + person.middle + " " + person.last);
+    std::string id = person.xref.empty() ? "INDI" : "@" + person.xref + "@";
+    return name.empty() ? id : id + " " + name;
+}
+
+std::string Importer::FamilyLabel(int f) const {
+    const FamilyIn& fam = families_[static_cast<std::size_t>(f)];
+    std::string id = fam.xref.empty() ? "FAM" : "@" + fam.xref + "@";
+    std::string names;
+    for (int p : {fam.husband, fam.wife}) {
+        if (p < 0) continue;
+        const PersonIn& person = people_[static_cast<std::size_t>(p)];
+        std::string name = Collapsed(person.first + " " + person.last);
+        if (!name.empty()) names += (names.empty() ? "" : " and ") + name;
+    }
+    return names.empty() ? id : id + " (" + names + ")";
+}
+
+int Importer::FindRoot(const std::string& wanted, std::string& error) const {
+    std::string id = wanted;
+    if (id.size() >= 2 && id.front() == '@' && id.back() == '@') id = id.substr(1, id.size() - 2);
+    if (auto it = ids_.find(id); it != ids_.end() && it->second.first == 'I') return it->second.second;
+    std::string name = Upper(Collapsed(wanted));
+    std::vector<int> found;
+    for (int p = 0; p < static_cast<int>(people_.size()); ++p) {
+        const PersonIn& person = people_[static_cast<std::size_t>(p)];
+        if (Upper(Collapsed(person.first + " " + person.middle + " " + person.last)) == name ||
+            Upper(Collapsed(person.first + " " + person.last)) == name)
+            found.push_back(p);
+    }
+    if (found.size() == 1) return found.front();
+    if (found.empty()) {
+        error = "--root " + wanted + ": the file holds no person with that xref or name";
+        return -1;
+    }
+    error = "--root " + wanted + ": " + std::to_string(found.size()) + " people have that name; name one by xref:";
+    for (std::size_t i = 0; i < found.size() && i < 10; ++i) error += " " + PersonLabel(found[i]) + ";";
+    error.pop_back();
+    return -1;
+}
+
+void Importer::Take(bool family, int index) {
+    order_.push_back({family, index});
+    (family ? takenFamilies : takenPeople)++;
+}
+
+// Nearest relatives first: a queue by distance from the root, where a family
+// is taken whole with both partners or not at all.
+void Importer::Choose(int root, int capacity) {
+    const int total = RecordCount();
+    std::vector<char> personTaken(people_.size()), familyTaken(families_.size()), familyQueued(families_.size());
+    std::vector<int> distance(people_.size(), 0);
+    if (root >= 0) {
+        struct Item {
+            int distance, sequence;
+            bool family;
+            int index;
+            bool operator>(const Item& o) const { return std::tie(distance, sequence) > std::tie(o.distance, o.sequence); }
+        };
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        int sequence = 0, room = capacity;
+        auto takePerson = [&](int p, int d) {
+            personTaken[static_cast<std::size_t>(p)] = 1;
+            distance[static_cast<std::size_t>(p)] = d;
+            Take(false, p);
+            --room;
+            const PersonIn& person = people_[static_cast<std::size_t>(p)];
+            for (const auto* list : {&person.famc, &person.fams})
+                for (int f : *list)
+                    if (!familyQueued[static_cast<std::size_t>(f)]) {
+                        familyQueued[static_cast<std::size_t>(f)] = 1;
+                        queue.push({d + 1, sequence++, true, f});
+                    }
+        };
+        // When the root's relatives are all in and there is room left, the
+        // next person of the file not yet taken starts another round.
+        std::size_t start = 0;
+        auto nextStart = [&] {
+            while (start < people_.size() && personTaken[start]) ++start;
+            return start < people_.size() ? static_cast<int>(start) : -1;
+        };
+        for (int seed = root; seed >= 0 && room > 0; seed = room > 0 ? nextStart() : -1) {
+        takePerson(seed, 0);
+        while (!queue.empty() && room > 0) {
+            Item item = queue.top();
+            queue.pop();
+            if (!item.family) {
+                if (!personTaken[static_cast<std::size_t>(item.index)]) takePerson(item.index, item.distance);
+                continue;
+            }
+            const FamilyIn& fam = families_[static_cast<std::size_t>(item.index)];
+            int need = 1;
+            for (int p : {fam.husband, fam.wife})
+                if (p >= 0 && !personTaken[static_cast<std::size_t>(p)]) ++need;
+            if (need > room) continue;  // the couple stays out whole
+            familyTaken[static_cast<std::size_t>(item.index)] = 1;
+            Take(true, item.index);
+            --room;
+            int nearest = item.distance;
+            for (int p : {fam.husband, fam.wife}) {
+                if (p < 0) continue;
+                if (!personTaken[static_cast<std::size_t>(p)]) takePerson(p, item.distance);
+                nearest = std::min(nearest, distance[static_cast<std::size_t>(p)]);
+            }
+            for (int k : fam.children)
+                if (!personTaken[static_cast<std::size_t>(k)]) queue.push({nearest + 1, sequence++, false, k});
+        }
+        }
+    }
+    // A file that fits whole is taken whole; the rest in the file's order.
+    if (total <= capacity) {
+        std::size_t person = 0, family = 0;
+        for (int r : doc_.records) {
+            const std::string& tag = At(r).tag;
+            if (tag == "INDI" && !personTaken[person]) {
+                personTaken[person] = 1;
+                Take(false, static_cast<int>(person));
+            }
+            if (tag == "FAM" && !familyTaken[family]) {
+                familyTaken[family] = 1;
+                Take(true, static_cast<int>(family));
+            }
+            person += tag == "INDI";
+            family += tag == "FAM";
+        }
+    }
+    chosen_all_ = takenPeople + takenFamilies == total;
+    for (std::size_t p = 0; p < people_.size(); ++p)
+        if (!personTaken[p])
+            remarks.push_back({people_[p].line, PersonLabel(static_cast<int>(p)) + ": left out, the tree is full"});
+    for (std::size_t f = 0; f < families_.size(); ++f)
+        if (!familyTaken[f])
+            remarks.push_back({families_[f].line, FamilyLabel(static_cast<int>(f)) + ": left out, the tree is full"});
+    // Slot numbers: a file this program wrote keeps its record numbers, so
+    // that a tree comes back exactly as it was; others go in the order taken.
+    bool keep = root < 0 && chosen_all_ && KeepNumbers();
+    RecordNumber next = 1;
+    for (auto [family, index] : order_) {
+        const std::string& xref = family ? families_[static_cast<std::size_t>(index)].xref
+                                         : people_[static_cast<std::size_t>(index)].xref;
+        RecordNumber slot = keep ? std::stoi(xref.substr(1)) : next++;
+        (family ? families_[static_cast<std::size_t>(index)].slot : people_[static_cast<std::size_t>(index)].slot) = slot;
+    }
+}
+
+bool Importer::KeepNumbers() const {
+    const Node& head = At(doc_.records.front());
+    const Node* source = FirstChild(doc_, head, "SOUR");
+    if (!source || Trimmed(source->value) != "VELMORA") return false;
+    std::vector<char> used(static_cast<std::size_t>(store::RecordCapacity) + 1);
+    auto fits = [&](const std::string& xref, char kind) {
+        if (xref.size() < 2 || xref.size() > 5 || xref[0] != kind) return false;
+        if (!std::all_of(xref.begin() + 1, xref.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return false;
+        int n = std::stoi(xref.substr(1));
+        if (n < 1 || n > store::RecordCapacity || used[static_cast<std::size_t>(n)]) return false;
+        used[static_cast<std::size_t>(n)] = 1;
+        return true;
+    };
+    return std::all_of(people_.begin(), people_.end(), [&](const PersonIn& p) { return fits(p.xref, 'I'); }) &&
+           std::all_of(families_.begin(), families_.end(), [&](const FamilyIn& f) { return fits(f.xref, 'F'); });
+}
+
+// Text of a field in code page 437; characters without any likeness are
+// reported.
+std::string Importer::Text(const std::string& utf8, int line, const std::string& who, const char* what) {
+    int dropped = 0;
+    std::string text = Utf8ToCp437(utf8, &dropped);
+    // Only a note keeps its line breaks, to be wrapped into its lines.
+    if (std::string_view(what) != "note") std::replace(text.begin(), text.end(), '\n', ' ');
+    if (dropped > 0)
+        remarks.push_back({line, who + ": " + what + ": " + std::to_string(dropped) +
+                                     " character(s) with no likeness in code page 437 left out"});
+    return text;
+}
+
+// An event line too long for its field loses whole parts of its place first.
+std::string FitEvent(const std::string& text) {
+    if (text.size() <= store::DateLength) return text;
+    std::size_t comma = text.rfind(',', store::DateLength);
+    if (comma == std::string::npos || comma == 0) return text.substr(0, store::DateLength);
+    std::string kept = text.substr(0, comma);
+    kept.erase(kept.find_last_not_of(", ") + 1);  // places may hold empty parts: "Sandringham,,Norfolk"
+    return kept;
+}
+
+std::string LinkText(RecordNumber r) { return r > 0 ? std::to_string(r) : std::string(); }
+
+// Reports each field the store had to cut, against the text it was given.
+void ReportCuts(std::vector<Remark>& remarks, int line, const std::string& who,
+                const std::vector<std::tuple<const char*, std::string, std::string>>& fields) {
+    for (const auto& [what, given, kept] : fields) {
+        if (given == kept) continue;
+        std::string text = who + ": " + what + " cut to " + std::to_string(kept.size()) + " characters";
+        if (!kept.empty()) text += ": \"" + Cp437ToUtf8(kept) + "\"";
+        remarks.push_back({line, text});
+    }
+}
+
+void Importer::StorePersonRecord(int index) {
+    const PersonIn& p = people_[static_cast<std::size_t>(index)];
+    std::string who = PersonLabel(index);
+    store::Person full;
+    full.LastName = Text(p.last, p.line, who, "last name");
+    full.MiddleName = Text(p.middle, p.line, who, "middle name");
+    full.FirstName = Text(p.first, p.line, who, "first name");
+    full.MaidenName = Text(p.maiden, p.line, who, "maiden name");
+    full.Sex = p.sex;
+    full.Birth = Text(p.birth, p.line, who, "birth");
+    full.Death = Text(p.death, p.line, who, "death");
+    auto lines = WrapLines(Text(p.note, p.line, who, "note"), store::NoteLength);
+    if (lines.size() == 1 && lines[0].empty()) lines.clear();
+    for (std::size_t i = 0; i < lines.size() && i < full.Comments.size(); ++i) full.Comments[i] = lines[i];
+    if (lines.size() > full.Comments.size()) {
+        std::size_t lost = 0;
+        for (std::size_t i = full.Comments.size(); i < lines.size(); ++i) lost += lines[i].size();
+        remarks.push_back({p.line, who + ": note cut to three lines of 48 characters, " + std::to_string(lost) +
+                                       " characters left out"});
+    }
+    store::PersonBuffer = full;
+    store::PersonBuffer.Birth = FitEvent(full.Birth);
+    store::PersonBuffer.Death = FitEvent(full.Death);
+    // Father: the husband of the first family the person is a child of.
+    for (int f : p.famc) {
+        const FamilyIn& fam = families_[static_cast<std::size_t>(f)];
+        if (fam.slot == 0) continue;
+        if (fam.husband >= 0) store::PersonBuffer.Father = LinkText(people_[static_cast<std::size_t>(fam.husband)].slot);
+        break;
+    }
+    std::size_t n = 0;
+    for (int f : p.fams) {
+        const FamilyIn& fam = families_[static_cast<std::size_t>(f)];
+        if (fam.slot == 0) continue;
+        if (n == store::MaxSpouses) {
+            remarks.push_back({p.line, who + ": marriage " + FamilyLabel(f) + " left out of the list of marriages: " +
+                                           "a person holds 16"});
+            continue;
+        }
+        store::PersonBuffer.Spouses[n++] = LinkText(fam.slot);
+    }
+    store::StorePerson(p.slot);
+    const store::Person& kept = store::PersonBuffer;
+    ReportCuts(remarks, p.line, who,
+               {{"last name", full.LastName, kept.LastName},
+                {"middle name", full.MiddleName, kept.MiddleName},
+                {"first name", full.FirstName, kept.FirstName},
+                {"maiden name", full.MaidenName, kept.MaidenName},
+                {"birth", full.Birth, kept.Birth},
+                {"death", full.Death, kept.Death},
+                {"note line 1", full.Comments[0], kept.Comments[0]},
+                {"note line 2", full.Comments[1], kept.Comments[1]},
+                {"note line 3", full.Comments[2], kept.Comments[2]}});
+}
+
+void Importer::StoreFamilyRecord(int index) {
+    const FamilyIn& f = families_[static_cast<std::size_t>(index)];
+    std::string who = FamilyLabel(index);
+    store::Couple full;
+    full.Marriage = Text(f.marriage, f.line, who, "marriage");
+    full.Divorce = Text(f.divorce, f.line, who, "divorce");
+    auto lines = WrapLines(Text(f.note, f.line, who, "note"), store::NoteLength);
+    if (lines.size() == 1 && lines[0].empty()) lines.clear();
+    for (std::size_t i = 0; i < lines.size() && i < full.Notes.size(); ++i) full.Notes[i] = lines[i];
+    if (lines.size() > full.Notes.size()) {
+        std::size_t lost = 0;
+        for (std::size_t i = full.Notes.size(); i < lines.size(); ++i) lost += lines[i].size();
+        remarks.push_back({f.line, who + ": note cut to three lines of 48 characters, " + std::to_string(lost) +
+                                       " characters left out"});
+    }
+    store::CoupleBuffer = full;
+    store::CoupleBuffer.Marriage = FitEvent(full.Marriage);
+    store::CoupleBuffer.Divorce = FitEvent(full.Divorce);
+    auto slotOf = [&](int p) { return p >= 0 ? people_[static_cast<std::size_t>(p)].slot : 0; };
+    store::CoupleBuffer.Husband = LinkText(slotOf(f.husband));
+    store::CoupleBuffer.Wife = LinkText(slotOf(f.wife));
+    std::size_t n = 0;
+    for (int k : f.children) {
+        if (slotOf(k) == 0) continue;
+        if (n == store::MaxChildren) {
+            remarks.push_back({f.line, who + ": child " + PersonLabel(k) + " left out of the children: a marriage holds 32"});
+            continue;
+        }
+        store::CoupleBuffer.Children[n++] = LinkText(slotOf(k));
+    }
+    store::StoreCouple(f.slot);
+    const store::Couple& kept = store::CoupleBuffer;
+    ReportCuts(remarks, f.line, who,
+               {{"marriage", full.Marriage, kept.Marriage},
+                {"divorce", full.Divorce, kept.Divorce},
+                {"note line 1", full.Notes[0], kept.Notes[0]},
+                {"note line 2", full.Notes[1], kept.Notes[1]},
+                {"note line 3", full.Notes[2], kept.Notes[2]}});
+}
+
+RecordNumber Importer::Store() {
+    for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) store::WriteSlot(r, std::string());
+    store::ExtraTreeLines.clear();
+    RecordNumber last = 0;
+    for (auto [family, index] : order_) {
+        if (family)
+            StoreFamilyRecord(index);
+        else
+            StorePersonRecord(index);
+        last = std::max(last, family ? families_[static_cast<std::size_t>(index)].slot
+                                     : people_[static_cast<std::size_t>(index)].slot);
+    }
+    // Numbers a kept numbering skips are free slots, as a deletion leaves them.
+    for (RecordNumber r = 1; r < last; ++r)
+        if (store::Slot(r).empty()) store::WriteSlot(r, std::string(1, store::FreeRecord));
+    return last;
+}
+
+std::string Importer::Description() const {
+    const Node& head = At(doc_.records.front());
+    if (const Node* note = FirstChild(doc_, head, "NOTE")) {
+        std::string first = Trimmed(note->value.substr(0, note->value.find('\n')));
+        if (!first.empty()) return first;
+    }
+    if (const Node* file = FirstChild(doc_, head, "FILE")) {
+        std::string name = Trimmed(file->value);
+        name = name.substr(name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\") + 1);
+        name = name.substr(0, name.rfind('.'));
+        if (!name.empty()) return name;
+    }
+    return {};
+}
+
+std::string BaseName(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+int ImportFile(const std::string& path, const ImportOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string label = path == "-" ? "<stdin>" : path;
+    auto fail = [&](int line, const std::string& message) {
+        err << label << ":" << line << ": " << message << "\n";
+        return ExitBadInput;
+    };
+    std::optional<std::string> bytes;
+    if (path == "-")
+        bytes = std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    else
+        bytes = platform::Current->ReadFile(path);
+    if (!bytes) {
+        err << "velmora-gedcom: cannot read " << path << "\n";
+        return ExitBadInput;
+    }
+    std::string charset;
+    std::string text = DecodeFile(*bytes, charset);
+    Document doc;
+    if (auto error = ParseText(text, doc)) return fail(error->line, error->message);
+    Importer importer(doc, label);
+    if (auto failure = importer.Read()) return fail(failure->line, failure->message);
+    if (auto failure = importer.CheckAncestry()) return fail(failure->line, failure->message);
+    if (importer.PeopleCount() == 0) return fail(doc.lineCount, "the file holds no people (INDI records)");
+
+    int root = -1;
+    if (!options.root.empty()) {
+        std::string error;
+        root = importer.FindRoot(options.root, error);
+        if (root < 0) {
+            err << "velmora-gedcom: " << error << "\n";
+            return ExitBadUsage;
+        }
+    }
+    int capacity = store::RecordCapacity;
+    if (importer.RecordCount() > capacity && root < 0) {
+        err << label << ": " << importer.RecordCount() << " records (people and families) do not fit in a tree of "
+            << capacity << "; nothing imported. Name the person to centre the tree on with --root "
+            << "(an xref such as @I1@ or a name): the nearest relatives are taken until the tree is full.\n";
+        return ExitBadUsage;
+    }
+
+    std::string description = options.description.empty() ? importer.Description() : options.description;
+    if (Trimmed(description).empty()) description = path == "-" ? "GEDCOM import" : BaseName(path);
+    description = Utf8ToCp437(Trimmed(description));
+    if (description.size() > store::DescriptionLength) {
+        description = ui::Cut(description, store::DescriptionLength);
+        importer.remarks.push_back({0, "description cut to 60 characters: \"" + Cp437ToUtf8(description) + "\""});
+    }
+
+    store::ReadFamilyIndex();
+    store::TreeNumber tree = store::FirstFreeTree();
+    if (tree == 0) {
+        err << "velmora-gedcom: no free tree number: family.vlm holds 90 trees already\n";
+        return ExitBadInput;
+    }
+    importer.Choose(root, capacity);
+    importer.Store();
+    // Saved as the program saves a tree: through a temporary file renamed
+    // over the old one, so a failed write leaves nothing half written.
+    std::string treeFile = store::TreeFileOf(tree);
+    store::TreeFileName = treeFile;
+    store::CurrentTree = tree;
+    store::ModifiedFlag = true;
+    store::SaveTree();
+    if (store::ModifiedFlag) {
+        err << "velmora-gedcom: cannot write " << treeFile << "; no tree created\n";
+        return ExitBadInput;
+    }
+    store::FamilyIndex[static_cast<std::size_t>(tree)] = description;
+    if (!store::WriteFamilyIndex()) {
+        platform::Current->RemoveFile(platform::ResolvePath(treeFile));
+        store::FamilyIndex[static_cast<std::size_t>(tree)].clear();
+        err << "velmora-gedcom: cannot write " << store::FamilyFileName << "; no tree created\n";
+        return ExitBadInput;
+    }
+
+    auto& remarks = importer.remarks;
+    std::stable_sort(remarks.begin(), remarks.end(), [](const Remark& a, const Remark& b) { return a.line < b.line; });
+    for (const auto& r : remarks)
+        err << label << (r.line > 0 ? ":" + std::to_string(r.line) : std::string()) << ": " << r.text << "\n";
+    out << "Tree " << tree << " \"" << Cp437ToUtf8(description) << "\": " << importer.takenPeople << " people and "
+        << importer.takenFamilies << " marriages from " << label << " (" << charset << ")";
+    int leftOut = importer.RecordCount() - importer.takenPeople - importer.takenFamilies;
+    if (leftOut > 0) out << "; " << leftOut << " records left out";
+    if (!remarks.empty()) out << "; " << remarks.size() << " remarks on standard error";
+    out << ".\n";
+    return ExitDone;
+}
+
+}  // namespace gedcom
