@@ -5,6 +5,8 @@
 // iteration's time divided by it.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -141,6 +143,30 @@ void SaveFullTable(benchmark::State& state) {
     }
 }
 BENCHMARK(SaveFullTable)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same save into a folder in memory (/dev/shm): the program's own part
+// of a save, without the waits of the disk for the flush and the rename.
+void SaveFullTableInMemory(benchmark::State& state) {
+    std::error_code error;
+    if (!std::filesystem::is_directory("/dev/shm", error)) {
+        state.SkipWithError("no /dev/shm");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    Program p;
+    store::LoadTree(1);
+    std::string folder = "/dev/shm/velmora-bench-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder, error);
+    store::TreeFileName = folder + "tree1.vlm";
+    for (auto _ : state) {
+        store::ModifiedFlag = true;
+        store::SaveTree();
+        if (store::ModifiedFlag) state.SkipWithError("the tree was not written");
+    }
+    std::filesystem::remove_all(folder, error);
+}
+BENCHMARK(SaveFullTableInMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // F9, the report, Printer, Y: the whole way through the list menu.
 void Report(benchmark::State& state, std::uint8_t choice, bool toFile) {

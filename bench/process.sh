@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Whole-process measurements of the real velmora in tmux: start-up to the
+# first complete screen, CPU and wake-ups while idling, CPU per key in the
+# terminal, bytes sent to the terminal per key, the all-records report to
+# PRINTER.TXT. Prints "name value" lines, each value the median of RUNS
+# runs (idling: of the sessions idling side by side).
+#
+# usage: bench/process.sh VELMORA TREES [RUNS]
+#   VELMORA  the program (a Release build)
+#   TREES    a folder made by velmora_gentree (family.vlm with 90 trees)
+set -euo pipefail
+
+VELMORA=$(realpath "${1:?usage: $0 VELMORA TREES [RUNS]}")
+TREES=$(realpath "${2:?usage: $0 VELMORA TREES [RUNS]}")
+RUNS=${3:-5}
+IDLE_SECONDS=${VELMORA_IDLE_SECONDS:-60}
+
+for tool in tmux strace; do
+    command -v "$tool" >/dev/null || { echo "process.sh: $tool is missing" >&2; exit 1; }
+done
+
+SOCKET="velmora-bench-$$"
+WORK=$(mktemp -d)
+tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server >/dev/null 2>&1 || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# median of the numbers on standard input
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+wait_for() {  # wait_for TRIES COMMAND...: every 0.05 s until it succeeds
+    local tries=$1
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
+    done
+}
+shows() { tm capture-pane -t "$1" -p | grep -qF -- "$2"; }
+gone() { ! tm has-session -t "$1" 2>/dev/null; }
+
+# A fresh copy of the trees for a session, so that none sees another's files.
+folder_for() {
+    local dir="$WORK/$1"
+    rm -rf "$dir"
+    cp -r "$TREES" "$dir"
+    echo "$dir"
+}
+
+# start SESSION: velmora in an 80x25 pane in its own copy of the trees, up
+# to the main menu; prints the program's pid.
+start() {
+    local dir
+    dir=$(folder_for "$1")
+    tm new-session -d -s "$1" -x 80 -y 25 \
+        "cd '$dir' && TERM=xterm-256color LANG=C.UTF-8 exec '$VELMORA'"
+    tm set-option -t "$1" status off >/dev/null
+    wait_for 200 shows "$1" "VELMORA (TM) Main Menu" || { echo "process.sh: no main menu" >&2; exit 1; }
+    tm display -p -t "$1" '#{pane_pid}'
+}
+
+key() { tm send-keys -t "$1" "${@:2}"; }
+
+# The program's CPU time in nanoseconds and its context switches (each
+# sleep that ended is one wake-up).
+cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+switches() { awk '/voluntary_ctxt_switches/ {n += $2} END {print n}' "/proc/$1/status"; }
+
+# Sends a key and waits until the program has handled it and drawn the
+# result: its CPU time no longer moves.
+settle() {
+    local pid=$1 before after
+    after=$(cpu_ns "$pid")
+    for _ in $(seq 40); do
+        sleep 0.05
+        before=$after
+        after=$(cpu_ns "$pid")
+        [ "$before" = "$after" ] && return 0
+    done
+}
+
+open_browser() {  # retrieve tree 1 (the full table) and work on it
+    local s=$1 pid=$2
+    key "$s" r
+    wait_for 200 shows "$s" "family, tree 1" || { echo "process.sh: no list of trees" >&2; exit 1; }
+    key "$s" Enter
+    settle "$pid"
+    key "$s" w
+    wait_for 200 shows "$s" "Genealogy" || { echo "process.sh: the browser did not open" >&2; exit 1; }
+    settle "$pid"
+}
+
+# --- Idling, in the background: one session at the main menu, one in the
+# browser, side by side for IDLE_SECONDS.
+idle() {
+    local menu browser m0 b0 mc0 bc0
+    menu=$(start idle-menu)
+    browser=$(start idle-browser)
+    open_browser idle-browser "$browser"
+    sleep 1
+    m0=$(cpu_ns "$menu") mc0=$(switches "$menu")
+    b0=$(cpu_ns "$browser") bc0=$(switches "$browser")
+    sleep "$IDLE_SECONDS"
+    awk -v ns=$(($(cpu_ns "$menu") - m0)) -v s="$IDLE_SECONDS" \
+        'BEGIN {printf "idle_menu_cpu_percent %.4f\n", ns / (s * 1e9) * 100}'
+    awk -v n=$(($(switches "$menu") - mc0)) -v s="$IDLE_SECONDS" \
+        'BEGIN {printf "idle_menu_wakeups_per_minute %.1f\n", n * 60 / s}'
+    awk -v ns=$(($(cpu_ns "$browser") - b0)) -v s="$IDLE_SECONDS" \
+        'BEGIN {printf "idle_browser_cpu_percent %.4f\n", ns / (s * 1e9) * 100}'
+    awk -v n=$(($(switches "$browser") - bc0)) -v s="$IDLE_SECONDS" \
+        'BEGIN {printf "idle_browser_wakeups_per_minute %.1f\n", n * 60 / s}'
+}
+idle >"$WORK/idle.txt" &
+idle_job=$!
+
+# --- Start-up: from the execve of velmora to its first wait for a key
+# (the first poll with a timeout), which comes right after the writes that
+# complete the first screen. strace stops the program only at the traced
+# calls (seccomp-bpf).
+startup_ms() {
+    local run=$1 dir out
+    dir=$(folder_for "startup-$run")
+    out="$WORK/startup-$run.strace"
+    tm new-session -d -s "st$run" -x 80 -y 25 \
+        "cd '$dir' && TERM=xterm-256color LANG=C.UTF-8 exec strace -f --seccomp-bpf -ttt -e trace=execve,poll,ppoll -o '$out' '$VELMORA'"
+    wait_for 200 shows "st$run" "VELMORA (TM) Main Menu" || { echo "process.sh: no main menu under strace" >&2; exit 1; }
+    sleep 0.2
+    key "st$run" Escape
+    wait_for 200 gone "st$run" || tm kill-session -t "st$run"
+    awk '
+        / execve\(/ && !start { start = $2 }
+        / poll\(/ && !done {
+            if (match($0, /\], [0-9]+, [0-9]+\)/)) {
+                n = split(substr($0, RSTART, RLENGTH), f, /[ ,)]+/)
+                if (f[n - 1] + 0 > 0) { done = $2 }
+            }
+        }
+        END { if (start && done) printf "%.3f\n", (done - start) * 1000 }' "$out"
+}
+for run in $(seq "$RUNS"); do startup_ms "$run"; done | median | sed 's/^/startup_ms /'
+
+# --- CPU per key in the terminal and bytes per key: a session per run.
+bytes_of() { stat -c %s "$1"; }
+
+# measure_key SESSION PID PIPEFILE KEY...: bytes written to the terminal for
+# the key(s)
+measure_bytes() {
+    local s=$1 pid=$2 file=$3 before
+    shift 3
+    settle "$pid"
+    sleep 0.1
+    before=$(bytes_of "$file")
+    key "$s" "$@"
+    settle "$pid"
+    sleep 0.1
+    echo $(($(bytes_of "$file") - before))
+}
+
+# cpu_per_key SESSION PID COUNT KEY...: the keys sent COUNT times, one at a
+# time; microseconds of CPU per key
+cpu_per_key() {
+    local s=$1 pid=$2 count=$3 c0 i
+    shift 3
+    settle "$pid"
+    c0=$(cpu_ns "$pid")
+    for i in $(seq "$count"); do
+        for k in "$@"; do
+            key "$s" "$k"
+            sleep 0.005
+        done
+    done
+    settle "$pid"
+    awk -v ns=$(($(cpu_ns "$pid") - c0)) -v n=$((count * $#)) 'BEGIN {printf "%.1f\n", ns / n / 1000}'
+}
+
+: >"$WORK/keys.txt"
+for run in $(seq "$RUNS"); do
+    s="k$run"
+    pid=$(start "$s")
+    pipe="$WORK/pipe-$run"
+    : >"$pipe"
+    tm pipe-pane -o -t "$s" "cat >> '$pipe'"
+    sleep 0.2
+    {
+        echo "bytes_menu_move $(measure_bytes "$s" "$pid" "$pipe" Down)"
+        echo "cpu_key_menu_us $(cpu_per_key "$s" "$pid" 50 Down)"
+        open_browser "$s" "$pid"
+        key "$s" F10
+        settle "$pid"
+        echo "bytes_browser_screen $(measure_bytes "$s" "$pid" "$pipe" w)"
+        echo "bytes_browser_move $(measure_bytes "$s" "$pid" "$pipe" Down)"
+        echo "cpu_key_browser_us $(cpu_per_key "$s" "$pid" 25 Down Up)"
+        key "$s" F2
+        settle "$pid"
+        echo "bytes_form_char $(measure_bytes "$s" "$pid" "$pipe" x)"
+        echo "cpu_key_form_us $(cpu_per_key "$s" "$pid" 25 x BSpace)"
+        key "$s" Escape
+        key "$s" Escape
+        settle "$pid"
+        # The all-records report of the full table to PRINTER.TXT.
+        c0=$(cpu_ns "$pid")
+        for k in F9 r p y; do
+            key "$s" "$k"
+            settle "$pid"
+        done
+        wait_for 400 shows "$s" "Genealogy" || true
+        settle "$pid"
+        awk -v ns=$(($(cpu_ns "$pid") - c0)) 'BEGIN {printf "report_terminal_cpu_ms %.2f\n", ns / 1e6}'
+        [ -s "$WORK/$s/PRINTER.TXT" ] || echo "process.sh: no PRINTER.TXT after the report" >&2
+    } >>"$WORK/keys.txt"
+    tm kill-session -t "$s"
+done
+awk '{print $1}' "$WORK/keys.txt" | awk '!seen[$0]++' | while read -r name; do
+    echo "$name $(awk -v n="$name" '$1 == n {print $2}' "$WORK/keys.txt" | median)"
+done
+
+wait "$idle_job"
+cat "$WORK/idle.txt"
