@@ -48,6 +48,7 @@ exited() { [ -s "$WORK/exit" ]; }
 # spooler, so that printing goes to PRINTER.TXT in $WORK.
 start_velmora() {
     local type=${3:-xterm-256color} locale=${4:-C.UTF-8}
+    VELMORA_TERM=$type
     rm -f "$WORK/exit" "$WORK/pid"
     local shell="env PS1='shell-ready\$ ' bash --norc --noprofile"
     if tm has-session -t t 2>/dev/null; then
@@ -69,18 +70,24 @@ velmora_pid() { cat "$WORK/pid"; }
 # The terminal is as velmora found it: the normal screen (with the shell's
 # lines on it), a visible cursor, the cursor keys in normal mode, and the
 # shell's prompt. Only the program's reset puts the first three back.
+# A terminal without an alternate screen (the Linux console, a VT220) keeps
+# the program's last picture above the prompt instead.
 terminal_restored() {
     wait_until shows 'shell-ready$' || fail "no shell prompt after the end"
     [ "$(tm display -p -t t '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}')" = "0 1 0" ] ||
         fail "terminal not restored (alternate screen, cursor, cursor keys: $(tm display -p -t t \
             '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}'))"
-    shows "Main Menu" && fail "the menu is still on the screen after the end"
+    if [ -n "$(tput -T"$VELMORA_TERM" rmcup 2>/dev/null)" ]; then
+        shows "Main Menu" && fail "the menu is still on the screen after the end"
+    fi
+    return 0
 }
 
 # As terminal_restored, and the shell's own lines are on the screen again.
 shell_restored() {
     terminal_restored
-    shows "echo EXIT=" || fail "the shell's screen did not come back"
+    [ -z "$(tput -T"$VELMORA_TERM" rmcup 2>/dev/null)" ] || shows "echo EXIT=" ||
+        fail "the shell's screen did not come back"
 }
 
 # The text of row ROW from column COL, LEN characters long (all from 1).
