@@ -617,10 +617,14 @@ int Arguments(int argc, char** argv) {
         std::fputs(
             "\nVELMORA (TM), a genealogy program for the terminal. It keeps up to 90\n"
             "family trees as text files and reads CONFIG.VLM from the folder it is\n"
-            "started in. It needs a window of at least 80 columns by 25 rows.\n",
+            "started in. It needs a window of at least 80 columns by 25 rows.\n"
+            "F1 shows help in the program; the manual page velmora(1) tells the\n"
+            "keys, the files and how to bring back a rescue file.\n",
             stdout);
         return 0;
     }
+    // The argument that is wrong: an option with another after it is not.
+    if (argc > 2 && (arg == "--help" || arg == "--version")) arg = argv[2];
     std::fprintf(stderr, "velmora: unknown argument '%s'\n%s", arg.c_str(), Usage);
     return 2;
 }

@@ -1,0 +1,48 @@
+# The command line: --version and --help answer on standard output without
+# a terminal; anything else is refused with the usage; without a terminal
+# and without arguments the program says so instead of drawing.
+VELMORA=${1:?usage: $0 path-to-velmora}
+OUT=$(mktemp)
+ERR=$(mktemp)
+trap 'rm -f "$OUT" "$ERR"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- stdout:"; cat "$OUT"
+    echo "--- stderr:"; cat "$ERR"
+    exit 1
+}
+
+# run ARGS...: the program with no controlling terminal and no input; sets rc.
+run() {
+    setsid -w "$VELMORA" "$@" </dev/null >"$OUT" 2>"$ERR"
+    rc=$?
+}
+
+run --version
+[ "$rc" = 0 ] || fail "--version: exit code $rc"
+[ "$(cat "$OUT")" = "velmora 1.26" ] || fail "--version printed something else"
+[ -s "$ERR" ] && fail "--version wrote to standard error"
+
+run --help
+[ "$rc" = 0 ] || fail "--help: exit code $rc"
+head -1 "$OUT" | grep -qx "Usage: velmora \[--help | --version\]" || fail "--help: no usage line"
+grep -q "80 columns by 25 rows" "$OUT" || fail "--help does not tell the window size"
+grep -q "velmora(1)" "$OUT" || fail "--help does not name the manual page"
+[ -s "$ERR" ] && fail "--help wrote to standard error"
+
+# Refused: the wrong argument is named, the usage follows, exit code 2.
+for args in "-x" "--help extra" "help"; do
+    # shellcheck disable=SC2086
+    run $args
+    wrong=${args##* }
+    [ "$rc" = 2 ] || fail "'$args': exit code $rc"
+    grep -qxF "velmora: unknown argument '$wrong'" "$ERR" || fail "'$args': the wrong argument is not named"
+    grep -q "^Usage: velmora" "$ERR" || fail "'$args': no usage"
+    [ -s "$OUT" ] && fail "'$args' wrote to standard output"
+done
+
+run
+[ "$rc" = 1 ] || fail "without a terminal: exit code $rc"
+grep -q "^velmora: cannot open the terminal" "$ERR" || fail "without a terminal: no message"
+echo "PASS"
