@@ -1,6 +1,7 @@
 # The command line: --version and --help answer on standard output without
 # a terminal; anything else is refused with the usage; without a terminal
-# and without arguments the program says so instead of drawing.
+# and without arguments the program says so instead of drawing. The manual
+# page goes with the version.
 VELMORA=${1:?usage: $0 path-to-velmora}
 OUT=$(mktemp)
 ERR=$(mktemp)
@@ -41,6 +42,14 @@ for args in "-x" "--help extra" "help"; do
     grep -q "^Usage: velmora" "$ERR" || fail "'$args': no usage"
     [ -s "$OUT" ] && fail "'$args' wrote to standard output"
 done
+
+# The manual page is of this version and formats without warnings.
+MAN=$(dirname "$0")/../../man/velmora.1
+run --version
+grep -q "^\.TH VELMORA 1 .*\"$(cat "$OUT")\"" "$MAN" || fail "the manual page is not of $(cat "$OUT")"
+if command -v groff >/dev/null 2>&1; then
+    LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$MAN" 2>"$ERR" && [ ! -s "$ERR" ] || fail "groff warns about the manual page"
+fi
 
 run
 [ "$rc" = 1 ] || fail "without a terminal: exit code $rc"
