@@ -12,7 +12,14 @@ SOCKET="velmora-test-$$"
 WORK=$(mktemp -d)
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 cleanup() {
+    local pid tries=50
+    pid=$(cat "$WORK/pid" 2>/dev/null)
     tm kill-server >/dev/null 2>&1
+    # A program ended by the hang-up may still be writing its rescue file.
+    while [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
