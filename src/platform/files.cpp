@@ -4,10 +4,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <strings.h>
 
@@ -17,12 +19,51 @@ namespace {
 
 std::string FolderOf(const std::string& path) {
     auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 std::string NameOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name with a NUL byte (one read from a damaged CONFIG.VLM) would reach the
+// system cut short at the NUL, naming another file: it names none.
+bool Nameable(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
+
+constexpr const char* TempMark = ".tmp";
+
+// ".name.tmp<pid>": the temporary file a safe write of name makes.
+std::string TempName(const std::string& name, long pid) { return "." + name + TempMark + std::to_string(pid); }
+
+// The process id of a temporary file of a safe write of name, or 0 when
+// entry is no such file.
+long TempPid(const std::string& entry, const std::string& name) {
+    std::string prefix = "." + name + TempMark;
+    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
+    std::string digits = entry.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stol(digits);
+}
+
+// Removes the temporary files of earlier writes of path whose process is
+// gone: a save killed before its rename leaves one, and on a full disk it
+// holds the space the next save needs. A temporary file of a running
+// process (another instance writing the same file) is left to it.
+void RemoveStaleTemps(const std::string& path) {
+    std::string folder = FolderOf(path);
+    std::string name = NameOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        long pid = TempPid(entry->d_name, name);
+        if (pid > 0 && pid <= INT_MAX && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+            errno == ESRCH)
+            stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const auto& entry : stale) ::unlink((folder + entry).c_str());
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -41,6 +82,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::string ResolvePath(const std::string& path) {
+    if (!Nameable(path)) return path;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return path;
     std::string folder = FolderOf(path);
@@ -73,6 +115,7 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 }
 
 std::optional<std::string> Platform::ReadFile(const std::string& path) {
+    if (!Nameable(path)) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
@@ -97,7 +140,9 @@ std::optional<std::string> Platform::ReadFile(const std::string& path) {
 }
 
 bool Platform::WriteFileSafely(const std::string& path, const std::string& bytes) {
-    std::string temp = FolderOf(path) + "." + NameOf(path) + ".tmp" + std::to_string(::getpid());
+    if (!Nameable(path)) return false;
+    RemoveStaleTemps(path);
+    std::string temp = FolderOf(path) + TempName(NameOf(path), ::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     struct stat old {};
@@ -118,9 +163,10 @@ bool Platform::WriteFileSafely(const std::string& path, const std::string& bytes
     return true;
 }
 
-bool Platform::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool Platform::RemoveFile(const std::string& path) { return Nameable(path) && ::unlink(path.c_str()) == 0; }
 
 bool Platform::DirectoryExists(const std::string& path) {
+    if (!Nameable(path)) return false;
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

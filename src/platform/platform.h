@@ -87,9 +87,12 @@ public:
     // Files. Names are real Linux paths; case-insensitive matching of names
     // is done by ResolvePath below, not here.
     virtual std::optional<std::string> ReadFile(const std::string& path);
-    // Writes the whole file to a temporary file in the same folder, flushes
-    // it and renames it over path. False when any step fails; the old file
-    // is then left as it was.
+    // Writes the whole file to a temporary file in the same folder
+    // (".name.tmp<pid>"), flushes it and renames it over path. False when
+    // any step fails; the old file is then left as it was. Temporary files
+    // of earlier writes of path whose process is gone (killed before its
+    // rename) are removed first. A path with a NUL byte names no file, here
+    // and in the other file operations.
     virtual bool WriteFileSafely(const std::string& path, const std::string& bytes);
     virtual bool RemoveFile(const std::string& path);
     virtual bool DirectoryExists(const std::string& path);
