@@ -2,7 +2,10 @@
 
 #include <set>
 
+#include "browser/finding.h"
 #include "browser/forms.h"
+#include "browser/relatives.h"
+#include "reports/listmenu.h"
 #include "shell/shell.h"
 #include "store/family.h"
 #include "store/records.h"
@@ -155,7 +158,12 @@ void BrowserKey() {
         switch (ui::LastKey) {
             case F2: EditRecord(store::PersonAtCursor(), 3); break;
             case F3: ShowTopPerson(store::PersonAtCursor()); break;
+            case F4: AddParents(); break;
+            case F5: FindPerson(); break;
+            case F6: AddSpouse(); break;
             case F7: ZoomRecord(store::PersonAtCursor()); break;
+            case F8: AddChild(); break;
+            case F9: reports::ShowListMenu(); break;
             case F10: shell::ScreenMode = 0; break;
             case Home: ShowTopPerson(TopPerson); break;
             case Up: MoveUp(); break;
@@ -165,13 +173,17 @@ void BrowserKey() {
             case End: GoToEnd(); break;
             case Down: MoveDown(1); break;
             case PgDn: GoToLastChild(); break;
+            case Ins: InsertRelative(); break;
+            case Del: DeleteChild(); break;
             default: ui::Chirp(); break;
         }
     }
     if (shell::ScreenMode == 0) {
         ui::WriteAt(25, 46, ui::FillString(' ', 10), ui::StatusAttr);
         shell::ShowMainMenu(shell::MainMenuChoice);
-    } else {
+    } else if (!ui::ErrorShowing) {
+        // Messages run past column 46; the tag comes back with the key that
+        // clears the message.
         ShowPointer();
     }
 }
