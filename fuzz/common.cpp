@@ -1,0 +1,326 @@
+#include "common.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "browser/browser.h"
+#include "browser/forms.h"
+#include "reports/listmenu.h"
+#include "reports/output.h"
+#include "reports/reports.h"
+#include "shell/config.h"
+#include "shell/shell.h"
+#include "store/family.h"
+#include "ui/editor.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr std::size_t PrintLimit = 4u << 20;
+constexpr int LeadOutKeys = 90;
+
+// Folders of the runs: memory-backed where the machine has it, so that the
+// program's fsync calls cost nothing.
+std::string BaseFolder() {
+    if (const char* base = std::getenv("VELMORA_FUZZ_TMP")) return base;
+    if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return std::filesystem::temp_directory_path().string();
+}
+
+// The state a fresh process starts with. One process runs many inputs, and
+// an input that ends inside a form or a report leaves state behind that the
+// program's own start-up has no reason to touch.
+void ResetState() {
+    ui::LastKey = 0;
+    ui::IsExtendedKey = false;
+    ui::Cancelled = false;
+    ui::HotKey = 0;
+    ui::HotKeyHandler = nullptr;
+    ui::ScreenSaveMinutes = 0;
+    ui::MinuteOfDay = 0;
+    ui::EditResult.clear();
+    ui::EditExitCode = 255;
+    ui::InsertMode = true;
+    ui::PadChar = '_';
+    ui::FormEditing = false;
+    ui::DigitsOnly = false;
+    ui::ScreenSaveStack.clear();
+    ui::ErrorShowing = false;
+    store::RecordTable.clear();
+    store::RecordCapacity = 0;
+    store::PersonBuffer = {};
+    store::CoupleBuffer = {};
+    store::FamilyIndex = {};
+    store::CurrentTree = 0;
+    store::ModifiedFlag = false;
+    store::DataDirectory.clear();
+    store::FamilyFileName.clear();
+    store::TreeFileName.clear();
+    store::ExtraTreeLines.clear();
+    shell::ScreenMode = 0;
+    shell::MainMenuChoice = 1;
+    shell::QuitRequested = false;
+    shell::ColourLine.clear();
+    shell::ScreenSaveText = "00";
+    shell::ConfigChanged = false;
+    shell::ConfigChoice = 1;
+    shell::ConfigFileName.clear();
+    browser::TopPerson = 0;
+    browser::CurrentCouple = 0;
+    browser::CursorPointer = 0;
+    browser::FormMode = 3;
+    browser::RecordSize = 0;
+    reports::ReportKind = reports::ReportChoice::Choosing;
+    reports::ListChoice = 1;
+    reports::ReportToPrinter = false;
+    reports::ReportCancelled = false;
+    reports::PrinterAborted = false;
+    reports::ReportLineNo = reports::NothingOutput;
+    reports::ReportPageNo = 0;
+    reports::Generation = 1;
+}
+
+void PushKey(platform::Headless& p, const Key& key) {
+    switch (key.kind) {
+        case Key::Plain: p.PushKey(static_cast<std::uint8_t>(key.value)); break;
+        case Key::Extended: p.PushExtended(static_cast<std::uint8_t>(key.value)); break;
+        case Key::Clock: p.PushClock(key.value); break;
+    }
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A temporary file of a safe write: "." + name + ".tmp" + process id.
+bool IsTemporaryName(const std::string& name) {
+    auto tmp = name.rfind(".tmp");
+    return name.size() > 1 && name[0] == '.' && tmp != std::string::npos && tmp + 4 < name.size() &&
+           name.find_first_not_of("0123456789", tmp + 4) == std::string::npos;
+}
+
+bool IsTreeName(const std::string& lower) {
+    if (lower.size() < 9 || lower.rfind("tree", 0) != 0 || lower.substr(lower.size() - 4) != ".vlm") return false;
+    std::string digits = lower.substr(4, lower.size() - 8);
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The lines of a file the program wrote: every line ended by CR LF.
+std::vector<std::string> WrittenLines(const std::string& name, const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos || end == start || bytes[end - 1] != '\r')
+            Fail(name + ": a line not ended by CR LF");
+        lines.push_back(bytes.substr(start, end - 1 - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void CheckLineLengths(const std::string& name, const std::vector<std::string>& lines,
+                      std::initializer_list<std::size_t> limits) {
+    std::size_t i = 0;
+    for (std::size_t limit : limits) {
+        if (lines[i].size() > limit) Fail(name + ": line " + std::to_string(i + 1) + " too long");
+        ++i;
+    }
+}
+
+void CheckTreeFile(const std::string& name, const std::vector<std::string>& lines, int capacity) {
+    const std::size_t table = static_cast<std::size_t>(capacity);
+    const bool full = lines.size() > table;
+    if (lines.empty()) Fail(name + ": no lines");
+    for (std::size_t i = 0; i < lines.size() && i < table; ++i) {
+        if (lines[i].size() > store::MaxRecordLength) Fail(name + ": a record longer than 255");
+        // The records fill the lines up to the first empty one, which ends
+        // the file unless the table was full (lines kept from a larger
+        // table follow then).
+        bool last = i + 1 == lines.size();
+        if (lines[i].empty() != (last && !full)) Fail(name + ": an empty line inside the records, or none at the end");
+    }
+}
+
+}  // namespace
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "velmora fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+std::vector<Key> Text(std::string_view text) {
+    std::vector<Key> keys;
+    for (char c : text) keys.push_back(P(static_cast<std::uint8_t>(c)));
+    return keys;
+}
+
+std::vector<Key> Repeat(Key key, int times) { return std::vector<Key>(static_cast<std::size_t>(times), key); }
+
+std::uint8_t Sandbox::PrintByte(std::uint8_t byte) {
+    std::uint8_t status = Headless::PrintByte(byte);
+    if (printed.size() >= PrintLimit) {
+        printed.clear();
+        PushKey(ui::key::Esc);
+    }
+    return status;
+}
+
+bool Sandbox::Inside(const std::string& path) const {
+    return path.compare(0, folder_.size(), folder_) == 0 && path.find("/..") == std::string::npos;
+}
+
+std::optional<std::string> Sandbox::ReadFile(const std::string& path) {
+    if (!Inside(path)) return std::nullopt;
+    return Headless::ReadFile(path);
+}
+
+bool Sandbox::WriteFileSafely(const std::string& path, const std::string& bytes) {
+    return Inside(path) && Headless::WriteFileSafely(path, bytes);
+}
+
+bool Sandbox::RemoveFile(const std::string& path) { return Inside(path) && Headless::RemoveFile(path); }
+
+bool Sandbox::DirectoryExists(const std::string& path) { return Inside(path) && Headless::DirectoryExists(path); }
+
+Run::Run() {
+    std::string pattern = BaseFolder() + "/velmora-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) Fail("cannot make a folder in " + BaseFolder());
+    folder_ = pattern + "/";
+    platform_ = std::make_unique<Sandbox>(folder_);
+    platform_->onStarved = [this] {
+        if (feed_.empty()) {
+            static constexpr Key LeadOut[] = {P(ui::key::Esc), P(ui::key::Esc), P('A')};
+            if (leadOut_ >= LeadOutKeys) return false;
+            feed_.push_back(LeadOut[leadOut_++ % 3]);
+        }
+        PushKey(*platform_, feed_.front());
+        feed_.pop_front();
+        return true;
+    };
+}
+
+Run::~Run() {
+    if (platform::Current == platform_.get()) platform::Current = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+void Run::WriteFile(const std::string& name, std::string_view bytes) {
+    std::ofstream out(folder_ + name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) Fail("cannot write " + name);
+    given_.emplace_back(name, std::string(bytes));
+}
+
+std::optional<std::string> Run::ReadFile(const std::string& name) const {
+    std::ifstream in(folder_ + name, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> Run::Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+void Run::Push(const std::vector<Key>& keys) {
+    for (const Key& key : keys) PushKey(*platform_, key);
+}
+
+void Run::Feed(const std::vector<Key>& keys) { feed_.insert(feed_.end(), keys.begin(), keys.end()); }
+
+void Run::Begin() {
+    ResetState();
+    platform::Current = platform_.get();
+}
+
+int Run::Program() {
+    leadOut_ = 0;
+    Begin();
+    try {
+        return shell::Run();
+    } catch (const platform::ScriptEnded&) {
+        return -1;
+    }
+}
+
+void Run::CheckFiles(int capacity) const {
+    for (const std::string& name : Files()) {
+        if (IsTemporaryName(name)) Fail("a temporary file left behind: " + name);
+        std::optional<std::string> bytes = ReadFile(name);
+        if (!bytes) continue;  // a folder
+        bool unchanged = false;
+        for (const auto& [given, content] : given_)
+            if (given == name && content == *bytes) unchanged = true;
+        if (unchanged) continue;
+        std::string lower = Lower(name);
+        if (lower == "family.vlm") {
+            auto lines = WrittenLines(name, *bytes);
+            if (lines.size() != static_cast<std::size_t>(store::MaxTrees)) Fail(name + ": not 90 lines");
+            for (const auto& line : lines)
+                if (line.size() > store::DescriptionLength) Fail(name + ": a description longer than 60");
+        } else if (lower == "config.vlm") {
+            auto lines = WrittenLines(name, *bytes);
+            if (lines.size() != 3) Fail(name + ": not 3 lines");
+            CheckLineLengths(name, lines, {5, store::DirectoryLength, 2});
+        } else if (IsTreeName(lower)) {
+            CheckTreeFile(name, WrittenLines(name, *bytes), capacity);
+        } else {
+            Fail("a file the program does not write: " + name);
+        }
+    }
+}
+
+std::string FamilyFile(std::initializer_list<std::pair<int, std::string>> entries) {
+    std::vector<std::string> lines(static_cast<std::size_t>(store::MaxTrees));
+    for (const auto& [n, text] : entries) lines[static_cast<std::size_t>(n - 1)] = text;
+    return CrLf(lines);
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+std::string SmallTree() {
+    // 1 John + 3 Mary in couple 2, children 4 Tom and 5 Sue; Tom + 7 Eve in
+    // couple 6 with child 8 Kid.
+    auto record = [](char kind, const std::vector<std::string>& fields, int count) {
+        std::string text(1, kind);
+        for (int i = 0; i < count; ++i)
+            text += (static_cast<std::size_t>(i) < fields.size() ? fields[static_cast<std::size_t>(i)] : "") +
+                    store::FieldSeparator;
+        return text;
+    };
+    auto person = [&](const std::string& last, const std::string& first, const std::string& sex,
+                      const std::string& father, const std::string& spouse) {
+        return record('1', {last, "", first, "", sex, "1900", "", "", "", "", father, spouse}, store::PersonFields);
+    };
+    auto couple = [&](const std::string& husband, const std::string& wife, std::vector<std::string> children) {
+        std::vector<std::string> fields{husband, wife, "1925", "", "", "", ""};
+        fields.insert(fields.end(), children.begin(), children.end());
+        return record('2', fields, store::CoupleFields);
+    };
+    return CrLf({person("Smith", "John", "M", "", "2"), couple("1", "3", {"4", "5"}),
+                 person("Smith", "Mary", "F", "", "2"), person("Smith", "Tom", "M", "1", "6"),
+                 person("Smith", "Sue", "F", "1", ""), couple("4", "7", {"8"}), person("Smith", "Eve", "F", "", "6"),
+                 person("Smith", "Kid", "?", "4", ""), ""});
+}
+
+}  // namespace fuzz

@@ -1,0 +1,72 @@
+// A tree file from outside: retrieved, walked on the browser (climbing to the
+// top person, the spouse and child chains, fathers, zoom, help) and listed by
+// all three reports on the printer and on the screen. Nothing of this changes
+// the tree: the program must end normally with the file as it was.
+#include <cstdint>
+#include <string_view>
+
+#include "common.h"
+#include "platform/platform.h"
+#include "store/family.h"
+#include "ui/keys.h"
+
+namespace {
+
+using namespace fuzz;
+using namespace ui::key;
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A report from the list menu: F9, the report's letter, then the printer
+// (with the print question answered) or the screen (with keys for the pauses
+// of a long report; spare ones only chirp in the browser).
+std::vector<Key> Printed(char report) { return {X(F9), P(report), P('P'), P('Y')}; }
+std::vector<Key> Shown(char report, int pauses) { return std::vector<Key>{X(F9), P(report), P('S')} + Repeat(P(Space), pauses); }
+
+const std::vector<Key>& Walk() {
+    static const std::vector<Key> walk =
+        std::vector<Key>{P('R'), P(Enter), P('W'),
+                         X(Down), X(Down), X(Down), X(Down), X(Down), X(Up), X(PgDn), X(F3),
+                         X(Right), X(Right), X(Right), X(Left), X(End), X(F3), X(Home),
+                         X(PgUp), X(PgUp), X(PgUp), X(End), X(PgDn), X(Up), X(Up), X(Up), X(Up), X(Up),
+                         X(F7), P(Space), P(Space), X(F1), P(Space), P(Space), X(Right), X(F7), P(Space), P(Space),
+                         X(Down), X(F3), X(End), X(Left), X(Left), X(PgDn), X(Home)} +
+        Printed('H') + Printed('D') + Printed('R') + Shown('H', 8) + Shown('D', 40) +
+        std::vector<Key>{X(PgDn), X(End), X(F3), X(PgUp), X(PgUp), X(Right), X(Right), X(Down)} +
+        Printed('D') + Shown('R', 60) + std::vector<Key>{X(F10), P('S')};
+    return walk;
+}
+
+// True when the file holds a person record in the table: then the browser
+// opens on it (without one it asks for the first person).
+bool HasPerson(std::string_view bytes) {
+    int line = 0;
+    for (std::size_t start = 0; start < bytes.size() && line < store::MaxRecordSlots; ++line) {
+        if (bytes[start] == store::PersonRecord) return true;
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view tree(reinterpret_cast<const char*>(data), size);
+    Run run;
+    run.WriteFile("family.vlm", FamilyFile({{1, "Fuzzed tree"}}));
+    run.WriteFile("tree1.vlm", tree);
+    run.Feed(Walk());
+    int code = run.Program();
+    run.CheckFiles();
+    if (HasPerson(tree)) {
+        FUZZ_CHECK(code == 0);
+        FUZZ_CHECK(!store::ModifiedFlag);
+        FUZZ_CHECK(run.ReadFile("tree1.vlm") == std::string(tree));
+    }
+    return 0;
+}
