@@ -6,8 +6,10 @@
 #include <string>
 
 #include "harness/scenario.h"
+#include "harness/tree.h"
 #include "platform/platform.h"
 #include "store/family.h"
+#include "store/records.h"
 
 namespace {
 
@@ -40,6 +42,32 @@ TEST(Robustness, ADataDirectoryWithANulByteHoldsNoTrees) {
     EXPECT_EQ(s.Message(), "VLM661  Error writing FAMILY.VLM!");
     EXPECT_EQ(s.ReadFile("victim"), "Not a tree\r\n");
     store::DataDirectory.clear();
+}
+
+// An empty line ends a tree's records: a save stops there. A damaged file
+// with records after an empty line lost them on its next save, even those
+// beyond a table that was full.
+TEST(Robustness, RecordsAfterAnEmptyLineSurviveASave) {
+    const std::string a = test::Record('1', {"Ann"}), b = test::Record('1', {"Bob"}), c = test::Record('1', {"Cid"});
+    struct Case {
+        std::size_t slots;
+        std::vector<std::string> file, saved;
+    };
+    const Case cases[] = {
+        {store::MaxRecordSlots, {a, "", "", b, ""}, {a, "0", "0", b, ""}},
+        {store::MaxRecordSlots, {a, "", b}, {a, "0", b, ""}},
+        {3, {a, b, "", c, ""}, {a, b, "0", c, ""}},
+    };
+    for (const Case& k : cases) {
+        test::Scenario s;
+        s.Platform().freeMemory = store::MemoryReserve + store::SlotBytes * (k.slots - 1);
+        s.WriteFile("family.vlm", test::Scenario::CrLf({"Damaged"}));
+        s.WriteFile("tree1.vlm", test::Scenario::CrLf(k.file));
+        s.Keys("R Enter").Run();
+        store::ModifiedFlag = true;
+        s.Keys("S").Run();
+        EXPECT_EQ(s.ReadFile("tree1.vlm"), test::Scenario::CrLf(k.saved)) << k.slots << " slots";
+    }
 }
 
 }  // namespace

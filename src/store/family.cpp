@@ -195,8 +195,16 @@ bool ReadTreeFile(const std::string& path) {
     auto lines = ReadLines(path);
     if (!lines) return false;
     std::size_t count = lines->size();
-    for (RecordNumber r = 1; r <= RecordCapacity; ++r)
-        WriteSlot(r, static_cast<std::size_t>(r) <= count ? (*lines)[static_cast<std::size_t>(r) - 1] : std::string());
+    // An empty line ends the records, so a save stops there. One with records
+    // after it (a damaged file) is read as a free slot: those records are
+    // saved again instead of lost.
+    auto last = std::find_if(lines->rbegin(), lines->rend(), [](const std::string& l) { return !l.empty(); });
+    auto used = static_cast<std::size_t>(lines->rend() - last);
+    for (RecordNumber r = 1; r <= RecordCapacity; ++r) {
+        auto i = static_cast<std::size_t>(r);
+        std::string line = i <= count ? (*lines)[i - 1] : std::string();
+        WriteSlot(r, line.empty() && i < used ? std::string(1, FreeRecord) : line);
+    }
     std::size_t kept = std::min(count, static_cast<std::size_t>(RecordCapacity));
     ExtraTreeLines.assign(lines->begin() + static_cast<std::ptrdiff_t>(kept), lines->end());
     return true;
