@@ -70,4 +70,47 @@ TEST(Robustness, RecordsAfterAnEmptyLineSurviveASave) {
     }
 }
 
+// Links of a damaged file that name the wrong kind of record, or a slot past
+// the data. Editing or deleting through them wrote a person over a marriage
+// (or the reverse), or an edit into a slot the next save left out.
+TEST(Robustness, ALinkToTheWrongKindOfRecordChangesNothingThroughIt) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        bool refused;  // the action is refused: nothing changes at all
+    };
+    // Tom (1) and Wy (2) in couple 3, Vic (4) unrelated; each case damages one link.
+    auto tree = [](const char* what) {
+        test::Tree t;
+        int tom = t.Person("Top", "Tom", 'M'), wy = t.Person("Wife", "Wy", 'F');
+        int couple = t.Couple(tom, wy);
+        t.Person("Victim", "Vic", 'M');
+        std::string w = what;
+        if (w == "spouse link names a person") t.SetField(tom, 12, "4");
+        if (w == "child link names a marriage") t.SetField(couple, 8, "3");
+        if (w == "father link names a marriage") t.SetField(tom, 11, "3");
+        if (w == "child link past the data") t.SetField(couple, 8, "9");
+        return t;
+    };
+    const Case cases[] = {
+        {"spouse link names a person", "F2 PgDn PgDn", false},
+        {"child link names a marriage", "Down F2 X PgDn PgDn", true},
+        {"child link names a marriage", "Down Del Y", true},
+        {"child link names a marriage", "Down F3 F2 X PgDn PgDn", true},
+        {"father link names a marriage", "F2 PgDn PgDn", false},
+        {"father link names a marriage", "Home PgUp F2 PgDn PgDn", false},
+        {"child link past the data", "Down F2 X PgDn PgDn", true},
+    };
+    for (const Case& k : cases) {
+        test::Scenario s;
+        test::Tree t = tree(k.what);
+        t.WriteTo(s);
+        const std::string file = s.ReadFile("tree1.vlm");
+        s.Keys("R Enter W " + k.keys).Run();
+        EXPECT_EQ(store::ModifiedFlag, !k.refused) << k.what << ": " << k.keys;
+        s.Keys("F10 S").Run();
+        EXPECT_EQ(s.ReadFile("tree1.vlm"), file) << k.what << ": " << k.keys;
+    }
+}
+
 }  // namespace

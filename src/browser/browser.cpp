@@ -35,6 +35,13 @@ void Label(int row, int col, store::RecordNumber person, std::uint8_t attr) {
 
 store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
 
+// A link of a damaged file can name a marriage where a person belongs (or
+// the other way round) or a slot past the data. The browser stands only on
+// records of the right kind, so no edit writes one kind over the other or
+// into a slot that a save would leave out.
+bool IsPerson(store::RecordNumber r) { return store::SlotKind(r) == store::PersonRecord; }
+bool IsCouple(store::RecordNumber r) { return store::SlotKind(r) == store::CoupleRecord; }
+
 // A panel with its shadow two columns to the left and one row below.
 void Panel(int left, int right) {
     Box('B', 11, left, 22, right, ui::HighlightAttr);
@@ -108,7 +115,7 @@ store::RecordNumber ClimbFathers(store::RecordNumber person) {
     store::LoadPerson(person);
     while (!PersonBuffer.Father.empty()) {
         store::RecordNumber father = Link(PersonBuffer.Father);
-        if (father < 1 || father > store::RecordCapacity || !seen.insert(father).second) break;
+        if (!IsPerson(father) || !seen.insert(father).second) break;
         person = father;
         store::LoadPerson(person);
     }
@@ -119,6 +126,27 @@ void ClearCoupleLinks() {
     CoupleBuffer.Husband.clear();
     CoupleBuffer.Wife.clear();
     for (auto& child : CoupleBuffer.Children) child.clear();
+}
+
+// The marriage panel and the child slots empty: no couple on display.
+void ShowNoCouple() {
+    Box('N', 4, 41, 6, 79, ui::InverseAttr);
+    Box('N', 7, 25, 23, 59, ui::InverseAttr);
+    CurrentCouple = 0;
+    ClearCoupleLinks();
+}
+
+// F2 and F3 act on the person under the cursor only when there is one.
+void EditAtCursor() {
+    store::RecordNumber person = store::PersonAtCursor();
+    if (!IsPerson(person)) return ui::Chirp();
+    EditRecord(person, 3);
+}
+
+void TopAtCursor() {
+    store::RecordNumber person = store::PersonAtCursor();
+    if (!IsPerson(person)) return ui::Chirp();
+    ShowTopPerson(person);
 }
 
 }  // namespace
@@ -156,8 +184,8 @@ void BrowserKey() {
             ui::Chirp();
     } else {
         switch (ui::LastKey) {
-            case F2: EditRecord(store::PersonAtCursor(), 3); break;
-            case F3: ShowTopPerson(store::PersonAtCursor()); break;
+            case F2: EditAtCursor(); break;
+            case F3: TopAtCursor(); break;
             case F4: AddParents(); break;
             case F5: FindPerson(); break;
             case F6: AddSpouse(); break;
@@ -192,19 +220,16 @@ void ShowTopPerson(int person) {
     store::LoadPerson(person);
     Box('D', 4, 6, 6, 40, ui::StandardAttr);
     Label(5, 8, person, ui::InverseAttr);
-    if (!PersonBuffer.Spouses[0].empty()) {
+    if (!PersonBuffer.Spouses[0].empty())
         ShowCouple(Link(PersonBuffer.Spouses[0]));
-    } else {
-        Box('N', 4, 41, 6, 79, ui::InverseAttr);
-        Box('N', 7, 25, 23, 59, ui::InverseAttr);
-        CurrentCouple = 0;
-        ClearCoupleLinks();
-    }
+    else
+        ShowNoCouple();
     TopPerson = static_cast<std::int16_t>(person);
     CursorPointer = 0;
 }
 
 void ShowCouple(int couple) {
+    if (!IsCouple(couple)) return ShowNoCouple();
     CurrentCouple = static_cast<std::int16_t>(couple);
     store::LoadCouple(couple);
     Box('D', 4, 44, 6, 78, ui::StandardAttr);
@@ -239,7 +264,7 @@ void ShowChildren(int first) {
 
 void ShowSpouseCursor() {
     ShowCouple(Link(PersonBuffer.Spouses[-CursorPointer - 1]));
-    Label(5, 46, store::PersonAtCursor(), ui::InverseAttr);
+    if (CurrentCouple > 0) Label(5, 46, store::PersonAtCursor(), ui::InverseAttr);
 }
 
 void ShowChildCursor() {
@@ -290,7 +315,7 @@ void MoveUp() {
 }
 
 void GoToFather() {
-    if (PersonBuffer.Father.empty()) return ui::ShowError("VLM645  No parents recorded in family tree!");
+    if (!IsPerson(Link(PersonBuffer.Father))) return ui::ShowError("VLM645  No parents recorded in family tree!");
     ShowTopPerson(Link(PersonBuffer.Father));
 }
 

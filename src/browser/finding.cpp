@@ -69,6 +69,8 @@ void FindPerson() {
 void DeleteChild() {
     if (CursorPointer < 1) return ui::Chirp();
     RecordNumber child = ui::TextToInt(CoupleBuffer.Children[static_cast<std::size_t>(CursorPointer - 1)]);
+    // A damaged file's child link can name a marriage: that is no child to delete.
+    if (store::SlotKind(child) != store::PersonRecord) return ui::Chirp();
     store::LoadPerson(child);
     // A married child is still named by its marriages.
     if (!PersonBuffer.Spouses[0].empty()) {
