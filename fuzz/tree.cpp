@@ -1,11 +1,14 @@
 // A tree file from outside: retrieved, walked on the browser (climbing to the
 // top person, the spouse and child chains, fathers, zoom, help) and listed by
 // all three reports on the printer and on the screen. Nothing of this changes
-// the tree: the program must end normally with the file as it was.
+// the tree: the program must end normally with the file as it was. Then the
+// top person and the marriage on show are edited and the tree saved: every
+// other record must come back as it was read.
 #include <cstdint>
 #include <string_view>
 
 #include "common.h"
+#include "browser/browser.h"
 #include "platform/platform.h"
 #include "store/family.h"
 #include "ui/keys.h"
@@ -53,6 +56,27 @@ bool HasPerson(std::string_view bytes) {
     return false;
 }
 
+// The file a save writes when only the records edited and couple
+// changed: each line as read (cut to 255 characters; an empty one with records
+// after it is a free slot), up to and including the first empty slot, or the
+// whole table and the lines beyond it.
+std::vector<std::string> SavedLines(std::string_view bytes) {
+    std::vector<std::string> lines = platform::SplitLines(std::string(bytes));
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty()) used = i + 1;
+    const auto table = static_cast<std::size_t>(store::MaxRecordSlots);
+    std::vector<std::string> saved;
+    for (std::size_t i = 0; i < table; ++i) {
+        std::string line = i < lines.size() ? lines[i].substr(0, store::MaxRecordLength) : std::string();
+        if (line.empty() && i + 1 < used) line = "0";
+        saved.push_back(line);
+        if (line.empty()) return saved;
+    }
+    saved.insert(saved.end(), lines.begin() + static_cast<std::ptrdiff_t>(table), lines.end());
+    return saved;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,6 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(code == 0);
         FUZZ_CHECK(!store::ModifiedFlag);
         FUZZ_CHECK(run.ReadFile("tree1.vlm") == std::string(tree));
+
+        // F2 on the top person: leave the form (with a sex when it asks for
+        // one) and the couple form with PgDn, then save.
+        run.Feed({P('R'), P(Enter), P('W'), X(F2), X(PgDn), P('M'), X(PgDn), X(PgDn), X(F10), P('S')});
+        run.Program();
+        run.CheckFiles();
+        std::vector<std::string> expected = SavedLines(tree);
+        std::vector<std::string> saved = platform::SplitLines(*run.ReadFile("tree1.vlm"));
+        if (saved != platform::SplitLines(std::string(tree))) {
+            FUZZ_CHECK(saved.size() == expected.size());
+            for (std::size_t i = 0; i < saved.size(); ++i) {
+                auto r = static_cast<int>(i + 1);
+                if (r != browser::TopPerson && r != browser::CurrentCouple) FUZZ_CHECK(saved[i] == expected[i]);
+            }
+        }
     }
     return 0;
 }
