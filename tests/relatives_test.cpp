@@ -298,13 +298,17 @@ TEST(Relatives, CancelledSpouseLeavesBothSlotsFree) {
     }
 }
 
-// F4: cancelling the mother drops the father again; F4 then works, and the
-// family reads the same from the child's side.
+// F4: cancelling the father or the mother leaves no parents; F4 then works,
+// and the family reads the same from the child's side.
 TEST(Relatives, AddParents) {
     test::Tree t;
     t.Person("Doe", "Kid");
     test::Scenario s;
-    Open(s, t).Keys("F4").Run();
+    Open(s, t).Keys("F4 Esc").Run();  // the father's form cancelled: nothing stored
+    EXPECT_EQ(s.Message(), "VLM001  Procedure cancelled!");
+    EXPECT_EQ(store::SlotKind(2), '0');
+    EXPECT_FALSE(store::ModifiedFlag);
+    s.Keys("F4").Run();
     EXPECT_TRUE(s.Shows(4, 35, "[ADD FATHER]", Highlight));
     EXPECT_TRUE(s.Shows(25, 3, "CHILD: Kid Doe", StatusText));
     FillPerson(s, "Dad", "Doe").Run();
