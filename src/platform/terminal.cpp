@@ -247,6 +247,7 @@ private:
     int shownShape_ = 1;
 
     std::deque<std::uint8_t> keys_;
+    terminal::SequenceFilter sequences_;
     std::string startDirectory_;
     terminal::Printer printer_;
 };
@@ -490,11 +491,13 @@ void Terminal::Pump() {
     while (wakePipe[0] >= 0 && (n = ::read(wakePipe[0], drained, sizeof drained)) > 0)
         if (std::memchr(drained, 'w', static_cast<std::size_t>(n))) resized = true;
     if (resized) Resize();
+    sequences_.NewBatch();
     for (;;) {
         wint_t ch = 0;
         int kind = wget_wch(input_, &ch);
         if (kind == ERR) break;
         if (kind == KEY_CODE_YES) {
+            sequences_.Key();
             auto key = static_cast<int>(ch);
             if (key == KEY_ENTER)
                 Push(13);
@@ -511,6 +514,10 @@ void Terminal::Pump() {
             // signal) mean nothing here.
             continue;
         }
+        using Verdict = terminal::SequenceFilter::Verdict;
+        Verdict verdict = sequences_.Take(static_cast<std::uint32_t>(ch));
+        if (verdict == Verdict::DropWithEsc) keys_.pop_back();
+        if (verdict != Verdict::Keep) continue;
         // A character that code page 437 lacks is not delivered at all.
         int code = terminal::CharCodeOf(static_cast<std::uint32_t>(ch));
         if (code >= 0) Push(code);

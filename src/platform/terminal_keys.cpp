@@ -103,4 +103,20 @@ int CharCodeOf(std::uint32_t ch) {
     return Cp437Of(static_cast<char32_t>(ch));
 }
 
+SequenceFilter::Verdict SequenceFilter::Take(std::uint32_t ch) {
+    if (inSequence_) {
+        if (ch >= 0x20 && ch <= 0x3F) return Verdict::Drop;  // parameters, intermediates
+        inSequence_ = false;
+        if (ch >= 0x40 && ch <= 0x7E) return Verdict::Drop;  // the final byte
+        // Anything else ends it and counts on its own.
+    }
+    if (afterEsc_ && (ch == '[' || ch == 'O')) {
+        afterEsc_ = false;
+        inSequence_ = true;
+        return Verdict::DropWithEsc;
+    }
+    afterEsc_ = ch == 27;
+    return Verdict::Keep;
+}
+
 }  // namespace platform::terminal

@@ -38,6 +38,29 @@ int ScanCodeOf(int key);
 // The PC character code of a typed character; -1 when there is none.
 int CharCodeOf(std::uint32_t ch);
 
+// Spots the escape sequences that no key is bound to (Ctrl-Left, Shift-Up,
+// Alt-Right... as xterm sends them to a terminal type without them), which
+// ncurses hands on as Esc and plain characters: Esc followed in the same
+// batch of input by '[' or 'O', then parameter bytes and a final byte. They
+// are dropped, as keys that mean nothing here are, instead of arriving as
+// an Esc and text.
+class SequenceFilter {
+public:
+    enum class Verdict { Keep, Drop, DropWithEsc };
+    // A new batch of input read at once: an Esc of an earlier batch was a
+    // key of its own.
+    void NewBatch() { afterEsc_ = false; }
+    // A key that ncurses recognised.
+    void Key() { afterEsc_ = inSequence_ = false; }
+    // The next character of the batch: keep it, drop it, or drop it and the
+    // Esc kept just before it.
+    Verdict Take(std::uint32_t ch);
+
+private:
+    bool afterEsc_ = false;
+    bool inSequence_ = false;
+};
+
 // Printer: /dev/lp0, else the spooler `lp`, else the file PRINTER.TXT in
 // the start-up directory. One report is one job.
 class Printer {

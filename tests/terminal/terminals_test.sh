@@ -4,9 +4,9 @@
 # or the terminal's own where terminfo lacks it) and must arrive as its PC
 # key: the main menu highlight, the help page, the line editor's text and
 # position tag, the tree list's record tag and the browser's function keys
-# show it. The glyphs are Unicode under UTF-8 and the terminal's
-# line-drawing characters otherwise; a terminal without colours shows the
-# screen as a monochrome display does.
+# show it; keys the program has not come to nothing. The glyphs are Unicode
+# under UTF-8 and the terminal's line-drawing characters otherwise; a
+# terminal without colours shows the screen as a monochrome display does.
 . "$(dirname "$0")/tmux_lib.sh"
 
 # TERM and locale of each terminal tried.
@@ -149,6 +149,16 @@ for entry in "${terminals[@]}"; do
     wait_until eval '[ "$(cells 3 3 4)" = MAIN ]' || fail "$TERMINAL: F1 in the editor did not show the help"
     send_bytes 1b
     wait_until field_is abcdefghijklmnop 17 || fail "$TERMINAL: the edit did not come back after the help"
+    # Keys the program has not (Ctrl-Left, Shift-Up, Alt-Right, Ctrl-PgUp,
+    # Shift-F1 in two forms, F12) come to nothing: no Esc that empties the
+    # field, no text.
+    send_bytes 1b 5b 31 3b 35 44 1b 5b 31 3b 32 41 1b 5b 31 3b 33 43 1b 5b 35 3b 35 7e 1b 4f 32 50
+    send_bytes 1b 5b 31 3b 32 50
+    press kf12 || true
+    send_bytes 2a  # then a typed '*' arrives
+    wait_until field_is 'abcdefghijklmnop*' 18 ||
+        fail "$TERMINAL: keys without a meaning changed the text: '$(cells 21 11 24)' at '$(cells 25 52 3)'"
+    edit kbs abcdefghijklmnop 17
     edit khome abcdefghijklmnop 1
     edit kend abcdefghijklmnop 17
     edit kcub1 abcdefghijklmnop 16
