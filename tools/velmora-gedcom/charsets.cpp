@@ -196,7 +196,6 @@ std::string Likeness(char32_t c) {
     // A code page 437 glyph that stands on a control code.
     auto code = Cp437Codes().find(c);
     if (code != Cp437Codes().end() && code->second < 32) return std::string(1, LowLikeness[code->second]);
-    if (c == 0x2302) return "^";
     return {};
 }
 
@@ -217,7 +216,7 @@ void PutCp437(std::string& out, char32_t c, int& dropped) {
     }
     if (c != 0xF7) {  // ÷ is the field separator of the tree files
         auto code = Cp437Codes().find(c);
-        if (code != Cp437Codes().end() && code->second >= 128) {
+        if (code != Cp437Codes().end() && code->second >= 127) {
             out += static_cast<char>(code->second);
             return;
         }

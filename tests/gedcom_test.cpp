@@ -1,0 +1,525 @@
+// velmora-gedcom: trees out to GEDCOM and back field by field, foreign files
+// in their character sets, the limits of a tree, the choice around a root
+// person, and files that must be refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gedcom.h"
+#include "harness/scenario.h"
+#include "harness/tree.h"
+#include "platform/platform.h"
+#include "store/family.h"
+#include "store/records.h"
+#include "ui/text.h"
+
+namespace {
+
+using store::RecordNumber;
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+// "\n" ends in the text become end (CR, LF or CR LF).
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class Gedcom : public ::testing::Test {
+protected:
+    test::Scenario s;  // a temporary data folder and the headless platform
+
+    void TearDown() override { store::ReleaseRecordTable(); }
+
+    Outcome Tool(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        int code = gedcom::Run(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    Outcome Import(const std::string& name, const std::string& text, std::vector<std::string> options = {}) {
+        s.WriteFile(name, text);
+        std::vector<std::string> args = {"import"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(s.Path(name));
+        return Tool(args);
+    }
+
+    // Tree n in the record table, as the program would load it.
+    void Load(int n) {
+        store::AllocateRecordTable();
+        store::DataDirectory.clear();
+        ASSERT_TRUE(store::ReadTreeFile(s.Path("tree" + std::to_string(n) + ".vlm")));
+    }
+
+    std::vector<std::string> Lines(int n) {
+        return platform::SplitLines(s.ReadFile("tree" + std::to_string(n) + ".vlm"));
+    }
+
+    // Tree 1 out and in again as tree 2: every record comes back exactly, and
+    // a free slot stays free.
+    void ExpectRoundTrip(const test::Tree& tree) {
+        tree.WriteTo(s, 1, "Round trip");
+        for (int slot = 1; slot <= tree.Size(); ++slot) ASSERT_LE(tree.Line(slot).size(), 255u) << "slot " << slot;
+        Outcome out = Tool({"export", "1", s.Path("out.ged")});
+        ASSERT_EQ(out.code, 0) << out.err;
+        EXPECT_EQ(out.err, "");
+        Outcome in = Tool({"import", s.Path("out.ged")});
+        ASSERT_EQ(in.code, 0) << in.err;
+        EXPECT_EQ(in.err, "");
+        auto before = Lines(1), after = Lines(2);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            char kind = before[i].empty() ? '\0' : before[i][0];
+            if (kind == store::PersonRecord || kind == store::CoupleRecord)
+                EXPECT_EQ(after[i], before[i]) << "slot " << i + 1;
+            else
+                EXPECT_TRUE(after[i].empty() || after[i][0] == store::FreeRecord) << "slot " << i + 1;
+        }
+        EXPECT_EQ(platform::SplitLines(s.ReadFile("family.vlm"))[1], "Round trip");
+    }
+};
+
+// Date lines as people type them; each goes out as DATE and PLAC or a
+// phrase and must come back to the letter.
+const char* const EventTexts[] = {
+    "12 MAY 1900, Malm\x94, Sweden", "12 May 1900 Leeds", "Jan 1901", "BET 1900 AND 1910",
+    "FROM 1900 TO 1905",            "bef. 1900",             "1750/51",  "abt 1850, Ohio",
+    "300 B.C.",                     "14 February 1901, Paris", "(unknown)", "@ sea",
+    "  1900  ",                     "1900,",                 "Ohio",     "12 MAY 1900, 1900",
+};
+
+// Every field filled, sixteen marriages, thirty-two children, accents.
+test::Tree RichTree() {
+    test::Tree t;
+    test::PersonFields head;
+    head.last = "\x8Fngstr\x94m";     // Ångström
+    head.first = "Fran\x87ois";        // François
+    head.middle = "Jos\x82 Mar\xA1" "a";  // José María
+    head.maiden = "M\x81ller";         // Müller
+    head.sex = 'M';
+    head.birth = EventTexts[0];
+    head.death = "abt 1970 in Z\x81rich";
+    head.comments = {"Mayor @ 1930-1940", "  indented", "trailing   "};
+    int man = t.Person(head);
+    int first = 0;
+    for (int w = 0; w < 16; ++w) {
+        test::PersonFields f;
+        f.last = "Wife" + std::to_string(w);
+        f.first = "Ren\x82" "e";
+        f.middle = "\x8E" "lise";
+        f.maiden = "Sch\x94" "n";
+        f.sex = 'F';
+        f.birth = EventTexts[w];
+        f.death = EventTexts[15 - w];
+        f.comments = {"note " + std::to_string(w), "", "third"};
+        int wife = t.Person(f);
+        int couple = t.Couple(man, wife, EventTexts[(w + 3) % 16]);
+        t.SetField(couple, 4, EventTexts[(w + 7) % 16]);
+        t.SetField(couple, 5, "married @ home");
+        t.SetField(couple, 7, " last note line ");
+        if (w == 0) first = couple;
+    }
+    for (int k = 1; k <= 32; ++k) {
+        int child = t.Child(first, "\x8Fngstr\x94m", "Child" + std::to_string(k), "MF?"[k % 3]);
+        t.SetField(child, 6, std::to_string(1925 + k));
+    }
+    return t;
+}
+
+TEST_F(Gedcom, CommandLineAnswersHelpAndRefusesBadUsage) {
+    Outcome help = Tool({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Usage: velmora-gedcom export"), std::string::npos);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"convert", "x"}, "unknown command convert"},
+        {{"export", "--colour", "red", "1"}, "unknown option --colour"},
+        {{"export"}, "export takes a tree"},
+        {{"import", "a.ged", "b.ged"}, "import takes one GEDCOM file"},
+        {{"import", "--description", "", "a.ged"}, "description must not be empty"},
+        {{"import", "--root"}, "--root needs a value"},
+        {{"export", "91"}, "tree numbers are 1 to 90"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = Tool(c.args);
+        EXPECT_EQ(o.code, 2) << c.message;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+    Outcome missing = Tool({"export", "5"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("tree 5 is not in"), std::string::npos) << missing.err;
+}
+
+TEST_F(Gedcom, RichTreeIsWrittenAsGedcom551) {
+    RichTree().WriteTo(s, 1, "The \x8Fngstr\x94m family");
+    Outcome o = Tool({"export", "1"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string& g = o.out;
+    EXPECT_TRUE(g.starts_with("0 HEAD\r\n1 SOUR VELMORA\r\n"));
+    EXPECT_TRUE(g.ends_with("0 TRLR\r\n"));
+    EXPECT_EQ(Count(g, "\n"), Count(g, "\r\n"));
+    for (const char* line :
+         {"1 CHAR UTF-8\r\n", "1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n", "1 SUBM @U1@\r\n", "0 @U1@ SUBM\r\n",
+          "1 NOTE The Ångström family\r\n",
+          "0 @I1@ INDI\r\n1 NAME François José María /Ångström/\r\n2 GIVN François José María\r\n2 SURN Ångström\r\n"
+          "1 NAME François José María /Müller/\r\n2 TYPE maiden\r\n2 SURN Müller\r\n1 SEX M\r\n"
+          "1 BIRT\r\n2 DATE 12 MAY 1900\r\n2 PLAC Malmö, Sweden\r\n1 DEAT\r\n2 DATE (abt 1970 in Zürich)\r\n2 PLAC Zürich\r\n"
+          "1 NOTE Mayor @@ 1930-1940\r\n2 CONT   indented\r\n2 CONT trailing   \r\n1 FAMS @F3@\r\n1 FAMS @F5@\r\n",
+          "2 DATE INT 12 MAY 1900 (12 May 1900 Leeds)\r\n2 PLAC Leeds\r\n", "1 SEX U\r\n",
+          "0 @F3@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I34@\r\n1 CHIL @I35@\r\n"}) {
+        EXPECT_NE(g.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(Count(g, "1 FAMS @F"), 16u + 16u);  // the man's sixteen and one for each wife
+    EXPECT_EQ(Count(g, "1 CHIL @I"), 32u);
+    EXPECT_LT(g.find("1 FAMS @F31@"), g.find("1 FAMS @F33@"));
+    EXPECT_LT(g.find("1 CHIL @I35@"), g.find("1 CHIL @I65@"));
+}
+
+TEST_F(Gedcom, ExportPassesTheGedcom551GrammarCheck) {
+    if (std::system("perl -MGedcom -e 1 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "perl's Gedcom module is missing (Debian package libgedcom-perl): grammar check not run";
+    RichTree().WriteTo(s, 1, "Grammar check");
+    ASSERT_EQ(Tool({"export", "1", s.Path("rich.ged")}).code, 0);
+    std::string command = "cd '" + s.Dir() +
+                          "' && perl -MGedcom -e '$g = Gedcom->new(grammar_version => \"5.5.1\", gedcom_file => "
+                          "\"rich.ged\"); print $g->validate ? \"valid\" : \"invalid\"' >check.out 2>check.err";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(s.ReadFile("check.out"), "valid");
+    EXPECT_EQ(s.ReadFile("check.err"), "");
+}
+
+TEST_F(Gedcom, RichTreeComesBackFieldByField) { ExpectRoundTrip(RichTree()); }
+
+TEST_F(Gedcom, EdgeCaseTreeComesBackFieldByField) {
+    test::Tree t;
+    auto person = [&](std::string last, std::string first, std::string middle, char sex = 'M') {
+        test::PersonFields f;
+        f.last = std::move(last), f.first = std::move(first), f.middle = std::move(middle), f.sex = sex;
+        return t.Person(f);
+    };
+    int ann = person("Lee", "Mary Ann", "", 'F');     // a blank inside the first name
+    int lou = person("Lee", "", "Lou", '?');          // a middle name alone
+    person("Smith/Jones", "A,B", "C");                // a comma in the first name, a slash in the last
+    person("", "", "", '?');                          // no name at all
+    person(" Lead", " x", "y ");                      // blanks at the ends
+    t.Raw("0");                                       // a deleted record leaves a free slot
+    int mother = person("Solo", "Mum", "", 'F');
+    int couple = t.Couple(0, mother);                 // a marriage without a husband
+    t.AddChild(couple, ann);
+    t.AddChild(couple, lou);
+    // Every code page 437 character but the separator, spread over notes.
+    std::string all;
+    for (int c = 32; c < 256; ++c)
+        if (c != 0xF6) all += static_cast<char>(c);
+    for (std::size_t at = 0; at < all.size(); at += 3 * 48) {
+        test::PersonFields f;
+        f.last = "Glyphs";
+        for (std::size_t i = 0; i < 3; ++i)
+            if (at + i * 48 < all.size()) f.comments[i] = all.substr(at + i * 48, 48);
+        t.Person(f);
+    }
+    // A record of exactly 255 characters.
+    test::PersonFields full;
+    full.last = std::string(16, 'L'), full.middle = std::string(16, 'M'), full.first = std::string(16, 'F');
+    full.maiden = std::string(16, 'D'), full.birth = std::string(32, '1'), full.death = "2 JAN 1999";
+    full.comments = {std::string(48, 'c'), std::string(48, 'd'), ""};
+    int big = t.Person(full);
+    t.SetField(big, 10, std::string(255 - t.Line(big).size(), 'e'));
+    ASSERT_EQ(t.Line(big).size(), 255u);
+    ExpectRoundTrip(t);
+}
+
+TEST_F(Gedcom, EventTextsSplitIntoDateAndPlaceAndComeBack) {
+    struct Case {
+        const char* text;
+        const char* date;
+        const char* place;
+    } cases[] = {
+        {"12 MAY 1900, Boston, Mass.", "12 MAY 1900", "Boston, Mass."},
+        {"ABT 1850", "ABT 1850", ""},
+        {"BET 1900 AND 1910", "BET 1900 AND 1910", ""},
+        {"12 May 1900 Leeds", "INT 12 MAY 1900 (12 May 1900 Leeds)", "Leeds"},
+        {"12 May 1900 in Boston", "(12 May 1900 in Boston)", "Boston"},  // INT would pass 35 characters
+        {"abt 1850, Ohio", "(abt 1850, Ohio)", "Ohio"},
+        {"Boston", "(Boston)", ""},
+        {"12.05.1900", "(12.05.1900)", ""},
+    };
+    for (const auto& c : cases) {
+        gedcom::EventValue e = gedcom::SplitEvent(c.text);
+        EXPECT_EQ(e.date, c.date) << c.text;
+        EXPECT_EQ(e.place, c.place) << c.text;
+    }
+    for (const char* text : EventTexts) {
+        gedcom::EventValue e = gedcom::SplitEvent(gedcom::Cp437ToUtf8(text));
+        EXPECT_LE(e.date.size(), 35u) << text;
+        EXPECT_EQ(gedcom::Utf8ToCp437(gedcom::EventText(e.date, "", e.place)), text);
+    }
+}
+
+// One person in each character set and line end the import reads.
+TEST_F(Gedcom, ImportReadsEveryCharacterSetAndLineEnd) {
+    const std::string body =
+        "0 @I1@ INDI\n1 NAME Jos{e} /K{o}hler/\n1 SEX M\n1 NOTE First line con\n2 CONC tinued\n2 CONT Second line\n0 TRLR\n";
+    auto text = [&](const std::string& charset, const std::string& e, const std::string& o) {
+        std::string t = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n" + charset + body;
+        t.replace(t.find("{e}"), 3, e);
+        t.replace(t.find("{o}"), 3, o);
+        return t;
+    };
+    auto utf16 = [](const std::string& utf8, bool big) {
+        std::string out;
+        for (std::size_t i = 0; i < utf8.size();) {
+            unsigned char c = static_cast<unsigned char>(utf8[i]);
+            int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : 2;
+            char32_t u = more == 0 ? c : more == 1 ? c & 0x1F : c & 0x0F;
+            for (int k = 1; k <= more; ++k) u = (u << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+            i += static_cast<std::size_t>(more) + 1;
+            out += big ? std::string{static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)}
+                       : std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        }
+        return out;
+    };
+    const std::string utf8 = text("1 CHAR UTF-8\n", "é", "ö");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 with BOM, CR LF", "\xEF\xBB\xBF" + WithLineEnds(utf8, "\r\n")},
+        {"UTF-8, CR", WithLineEnds(utf8, "\r")},
+        {"UTF-16 little-endian with BOM, CR LF", utf16("\xEF\xBB\xBF" + WithLineEnds(utf8, "\r\n"), false)},
+        {"UTF-16 big-endian without BOM, LF", utf16(WithLineEnds(text("1 CHAR UNICODE\n", "é", "ö"), "\n"), true)},
+        {"ANSEL, LF", text("1 CHAR ANSEL\n", "\xE2" "e", "\xE8" "o")},
+        {"ANSI, CR LF", WithLineEnds(text("1 CHAR ANSI\n", "\xE9", "\xF6"), "\r\n")},
+        {"ASCII declared, Windows bytes", text("1 CHAR ASCII\n", "\xE9", "\xF6")},
+    };
+    int tree = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome o = Import("in.ged", c.bytes);
+        ASSERT_EQ(o.code, 0) << o.err;
+        Load(++tree);
+        store::LoadPerson(1);
+        EXPECT_EQ(store::PersonBuffer.FirstName, "Jos\x82");
+        EXPECT_EQ(store::PersonBuffer.LastName, "K\x94hler");
+        EXPECT_EQ(store::PersonBuffer.Comments[0], "First line continued");
+        EXPECT_EQ(store::PersonBuffer.Comments[1], "Second line");
+        store::ReleaseRecordTable();
+    }
+}
+
+TEST_F(Gedcom, ImportReadsGedcom7SharedNotesPhrasesAndAtSigns) {
+    Outcome o = Import("seven.ged",
+                       "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @N1@ SNOTE @@home, see the letters of 1 MAY 1900\n"
+                       "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 SNOTE @N1@\n1 BIRT\n2 DATE 1 JAN 1900\n"
+                       "3 PHRASE New Year's Day 1900\n2 PLAC Leeds\n1 _CUSTOM skipped\n2 _DEEPER skipped too\n"
+                       "0 @S1@ SOUR\n1 TITL A source, not kept\n0 TRLR\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    Load(1);
+    store::LoadPerson(1);
+    EXPECT_EQ(store::PersonBuffer.Comments[0], "@home, see the letters of 1 MAY 1900");
+    EXPECT_EQ(store::PersonBuffer.Birth, "New Year's Day 1900, Leeds");
+    EXPECT_EQ(store::SlotKind(2), '\0');  // the source is no record of the tree
+}
+
+TEST_F(Gedcom, WhatDoesNotFitIsCutOrLeftOutAndReported) {
+    std::string g = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                    "0 @I1@ INDI\n1 NAME Bartholomew-Alexander Maximilian /Featherstonehaugh-Smythe/\n1 SEX M\n"
+                    "1 BIRT\n2 DATE 24 MAY 1819\n2 PLAC Kensington Palace,London,Middlesex,England\n"
+                    "1 NOTE " + std::string(200, 'n') + "\n";
+    for (int f = 1; f <= 17; ++f) g += "1 FAMS @F" + std::to_string(f) + "@\n";
+    for (int w = 2; w <= 18; ++w)
+        g += "0 @I" + std::to_string(w) + "@ INDI\n1 NAME Őrsi ÷ Łucja /Dvořák/\n1 SEX F\n";
+    for (int k = 19; k <= 51; ++k) g += "0 @I" + std::to_string(k) + "@ INDI\n1 NAME Kid" + std::to_string(k) + " /X/\n";
+    for (int f = 1; f <= 17; ++f) {
+        g += "0 @F" + std::to_string(f) + "@ FAM\n1 HUSB @I1@\n1 WIFE @I" + std::to_string(f + 1) + "@\n";
+        if (f == 1)
+            for (int k = 19; k <= 51; ++k) g += "1 CHIL @I" + std::to_string(k) + "@\n";
+    }
+    g += "0 TRLR\n";
+    Outcome o = Import("limits.ged", g);
+    ASSERT_EQ(o.code, 0) << o.err;
+    for (const char* report :
+         {":5: @I1@ Bartholomew-Alexander Maximilian Featherstonehaugh-Smythe: last name cut to 16 characters: "
+          "\"Featherstonehaug\"",
+          ": first name cut to 16 characters: \"Bartholomew-Alex\"", ": note line 3 cut to ",  // the record keeps within 255 characters ": birth cut to 30 characters: \"24 MAY 1819, Kensington Palace\"",
+          ": note cut to three lines of 48 characters, 56 characters left out",
+          ": marriage @F17@ (Bartholomew-Alexander Featherstonehaugh-Smythe and Őrsi Dvořák) left out of the list of "
+          "marriages",
+          ": child @I51@ Kid51 X left out of the children: a marriage holds 32"}) {
+        EXPECT_NE(o.err.find(report), std::string::npos) << report << "\n" << o.err;
+    }
+    Load(1);
+    store::LoadPerson(1);
+    EXPECT_EQ(store::SpouseCount(), 16);
+    EXPECT_LE(store::Slot(1).size(), 255u);
+    EXPECT_EQ(store::PersonBuffer.Comments[0], std::string(48, 'n'));
+    store::LoadPerson(2);
+    EXPECT_EQ(store::PersonBuffer.FirstName, "Orsi");  // ő to o
+    EXPECT_EQ(store::PersonBuffer.MiddleName, "/ Lucja");  // ÷ kept out of the field
+    EXPECT_EQ(store::PersonBuffer.LastName, "Dvor\xA0k");
+    store::LoadCouple(52);
+    EXPECT_EQ(store::ChildCount(), 32);
+    EXPECT_EQ(store::CoupleBuffer.Children[31], "50");
+    const std::string file = s.ReadFile("tree1.vlm");
+    EXPECT_EQ(Count(file, "?"), 33u);  // the sex of the 33 children: no character became a question mark
+    for (const auto& line : platform::SplitLines(file)) {
+        if (line.empty()) continue;
+        EXPECT_EQ(Count(line, "\xF6"), line[0] == '1' ? 27u : 39u) << line;
+    }
+}
+
+// A chain of families: each couple's son marries in the next one.
+std::string ChainFile(int families) {
+    std::string g = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+    for (int f = 0; f < families; ++f) {
+        g += "0 @I" + std::to_string(2 * f) + "@ INDI\n1 NAME Son" + std::to_string(f) + " /Chain/\n1 SEX M\n";
+        g += "0 @I" + std::to_string(2 * f + 1) + "@ INDI\n1 NAME Wife" + std::to_string(f) + " /Other/\n1 SEX F\n";
+        g += "0 @F" + std::to_string(f) + "@ FAM\n1 HUSB @I" + std::to_string(2 * f) + "@\n1 WIFE @I" +
+             std::to_string(2 * f + 1) + "@\n";
+        if (f + 1 < families) g += "1 CHIL @I" + std::to_string(2 * f + 2) + "@\n";
+    }
+    return g + "0 TRLR\n";
+}
+
+TEST_F(Gedcom, TooManyRecordsNeedARootAndKeepCouplesWhole) {
+    test::Tree().WriteTo(s, 1, "Already here");
+    const std::string index = s.ReadFile("family.vlm");
+    const std::string chain = ChainFile(1000);  // 3000 records
+    Outcome refused = Import("chain.ged", chain);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.err.find("3000 records (people and families) do not fit in a tree of 2222"), std::string::npos);
+    EXPECT_NE(refused.err.find("--root"), std::string::npos);
+    EXPECT_FALSE(s.FileExists("tree2.vlm"));
+    EXPECT_EQ(s.ReadFile("family.vlm"), index);
+
+    Outcome o = Import("chain.ged", chain, {"--root", "@I1000@"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    Load(2);
+    store::LoadPerson(1);
+    EXPECT_EQ(store::PersonName(1), "Son500 Chain");
+    int people = 0, couples = 0;
+    for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) {
+        if (store::SlotKind(r) == store::PersonRecord) ++people;
+        if (store::SlotKind(r) != store::CoupleRecord) continue;
+        ++couples;
+        store::LoadCouple(r);
+        EXPECT_EQ(store::SlotKind(ui::TextToInt(store::CoupleBuffer.Husband)), store::PersonRecord) << r;
+        EXPECT_EQ(store::SlotKind(ui::TextToInt(store::CoupleBuffer.Wife)), store::PersonRecord) << r;
+    }
+    EXPECT_EQ(people + couples, 2222);
+    EXPECT_EQ(Count(o.err, "left out, the tree is full"), static_cast<std::size_t>(3000 - 2222));
+    EXPECT_NE(o.out.find("778 records left out"), std::string::npos) << o.out;
+    EXPECT_EQ(platform::SplitLines(s.ReadFile("family.vlm"))[1], "chain");
+}
+
+TEST_F(Gedcom, BadInputNamesTheLineAndCreatesNoTree) {
+    test::Tree().WriteTo(s, 1, "Already here");
+    const std::string index = s.ReadFile("family.vlm");
+    const std::string head = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"empty file", "", 1, "the file is empty"},
+        {"not GEDCOM", "Dear Ann,\nhere is the family.\n", 1, "not a GEDCOM file"},
+        {"truncated", head + "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BI", 7, "the file ends without its last line 0 TRLR"},
+        {"missing record", head + "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 FAMS @F9@\n0 TRLR\n", 7,
+         "FAMS @F9@: the file holds no such family (FAM) record"},
+        {"own ancestor",
+         head + "0 @I1@ INDI\n1 NAME Tom /Loop/\n1 FAMC @F1@\n0 @I2@ INDI\n1 NAME Dad /Loop/\n1 FAMC @F2@\n"
+                "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n",
+         5, "@I1@ Tom Loop is his or her own ancestor"},
+        {"level jump", head + "0 @I1@ INDI\n2 NAME Ann /Lee/\n0 TRLR\n", 6, "level 2 follows level 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome o = Import("bad.ged", c.text);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_NE(o.err.find(s.Path("bad.ged") + ":" + std::to_string(c.line) + ": " + c.message), std::string::npos)
+            << o.err;
+        EXPECT_FALSE(s.FileExists("tree2.vlm"));
+        EXPECT_EQ(s.ReadFile("family.vlm"), index);
+    }
+}
+
+// The public sample files, where they are at hand.
+class GedcomSamples : public Gedcom {
+protected:
+    std::string Sample(const std::string& name) {
+        const char* dir = std::getenv("VELMORA_GEDCOM_SAMPLES");
+        std::string path = std::string(dir && *dir ? dir : "/work/shared/gedcom") + "/" + name;
+        return std::filesystem::exists(path) ? path : std::string();
+    }
+
+    // The root at slot 1 with its parents, marriages and children in the
+    // file's order, each by name, as far as the tree holds them.
+    void ExpectFamilyOfRoot(const std::string& path, const std::string& root, std::vector<std::string> spouses,
+                            const std::vector<std::string>& firstChildren, const std::string& father) {
+        Outcome o = Tool({"import", "--root", root, path});
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_NE(o.err.find("left out, the tree is full"), std::string::npos);
+        Load(1);
+        store::LoadPerson(1);
+        store::Person rootPerson = store::PersonBuffer;
+        EXPECT_EQ(store::PersonName(ui::TextToInt(rootPerson.Father)), father);
+        ASSERT_EQ(store::SpouseCount(), static_cast<int>(spouses.size()));
+        for (std::size_t i = 0; i < spouses.size(); ++i) {
+            store::LoadCouple(ui::TextToInt(rootPerson.Spouses[i]));
+            bool husband = ui::TextToInt(store::CoupleBuffer.Husband) == 1;
+            EXPECT_EQ(store::PersonName(ui::TextToInt(husband ? store::CoupleBuffer.Wife : store::CoupleBuffer.Husband)),
+                      spouses[i]);
+            if (i > 0) continue;
+            ASSERT_EQ(store::ChildCount(), static_cast<int>(firstChildren.size()));
+            for (std::size_t k = 0; k < firstChildren.size(); ++k)
+                EXPECT_EQ(store::PersonName(ui::TextToInt(store::CoupleBuffer.Children[k])), firstChildren[k]);
+        }
+        int used = 0;
+        for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) used += !store::IsFreeSlot(r);
+        EXPECT_GE(used, 2200);
+        EXPECT_LE(used, 2222);
+    }
+};
+
+TEST_F(GedcomSamples, Royal92AroundQueenVictoria) {
+    std::string path = Sample("royal92.ged");
+    if (path.empty()) GTEST_SKIP() << "royal92.ged not found (set VELMORA_GEDCOM_SAMPLES)";
+    // Albert and most of the children have no surname in the file.
+    ExpectFamilyOfRoot(path, "@I1@", {"Albert Augustus Charles "},
+                       {"Victoria Adelaide Mary ", "Edward_VII Wettin", "Alice Maud Mary ", "Alfred Ernest Albert ",
+                        "Helena Augusta Victoria ", "Louise Caroline Alberta ", "Arthur William Patrick ",
+                        "Leopold George Duncan ", "Beatrice Mary Victoria "},
+                       "Edward Augustus Hanover");
+}
+
+TEST_F(GedcomSamples, Pres2020AroundBillClinton) {
+    std::string path = Sample("pres2020.ged");
+    if (path.empty()) GTEST_SKIP() << "pres2020.ged not found (set VELMORA_GEDCOM_SAMPLES)";
+    ExpectFamilyOfRoot(path, "William Jefferson Clinton", {"Hillary Rodham"}, {"Chelsea Clinton"},
+                       "William Jefferson Blythe II");
+}
+
+}  // namespace
