@@ -3,6 +3,7 @@
 
 #include "browser/browser.h"
 #include "harness/scenario.h"
+#include "harness/tree.h"
 #include "reports/listmenu.h"
 #include "reports/output.h"
 #include "shell/shell.h"
@@ -10,6 +11,7 @@
 #include "store/records.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -166,6 +168,70 @@ TEST_F(ListMenuTest, DestinationRunsTheReport) {
         EXPECT_EQ(store::PersonBuffer.FirstName, "John");
         EXPECT_EQ(store::CoupleBuffer.Children[0], "3");
     }
+}
+
+// The whole program: F9 on the browser, a report, and the browser after it.
+class ListMenuScenario : public ::testing::Test {
+protected:
+    test::Tree tree;
+    void SetUp() override {
+        int john = tree.Person("Smith", "John");
+        int mary = tree.Person("Smith", "Mary", 'F');
+        int couple = tree.Couple(john, mary, "1925");
+        int tom = tree.Child(couple, "Smith", "Tom");
+        tree.Child(couple, "Smith", "Sue", 'F');
+        tree.Child(tree.Couple(tom, tree.Person("Green", "Eve", 'F')), "Smith", "Kid");
+    }
+    // Retrieves tree 1, opens the browser and puts the cursor on Tom.
+    test::Scenario& Browse(test::Scenario& s) {
+        tree.WriteTo(s);
+        s.Keys("R Enter W Down");
+        return s;
+    }
+};
+
+TEST_F(ListMenuScenario, TheBrowserComesBackAsItWas) {
+    test::Scenario before;
+    Browse(before).Run();
+    auto screen = ui::Screen;
+    store::Person person = store::PersonBuffer;
+    store::Couple couple = store::CoupleBuffer;
+    ASSERT_EQ(store::PersonAtCursor(), 4);
+
+    struct Case {
+        const char* keys;
+        bool cancelled;
+    } cases[] = {
+        {"F9 D S x", false},  // x ends the pause after the listing
+        {"F9 H Enter x", false},
+        {"F9 R P Y", false},
+        {"F9 D P N", true},
+        {"F9 R Esc", true},
+    };
+    for (const auto& c : cases) {
+        test::Scenario s;
+        Browse(s).Keys(c.keys).Run();
+        EXPECT_EQ(shell::ScreenMode, 2) << c.keys;
+        EXPECT_TRUE(std::equal(ui::Screen.begin(), ui::Screen.begin() + 24 * 80, screen.begin())) << c.keys;
+        EXPECT_EQ(s.Message(), c.cancelled ? "VLM001  Procedure cancelled!" : "") << c.keys;
+        if (!c.cancelled) {
+            EXPECT_TRUE(std::equal(ui::Screen.begin() + 24 * 80, ui::Screen.end(), screen.begin() + 24 * 80)) << c.keys;
+        }
+        const std::string& printed = s.Platform().printed;
+        EXPECT_EQ(!printed.empty() && printed.back() == '\f', std::string(c.keys) == "F9 R P Y") << c.keys;
+        EXPECT_EQ(store::PersonBuffer, person) << c.keys;
+        EXPECT_EQ(store::CoupleBuffer, couple) << c.keys;
+        EXPECT_EQ(store::PersonAtCursor(), 4) << c.keys;
+        EXPECT_TRUE(ui::ScreenSaveStack.empty()) << c.keys;
+    }
+
+    // The listing itself, at its pause.
+    test::Scenario s;
+    Browse(s).Keys("F9 D S").Run();
+    EXPECT_EQ(ui::ScreenText(2), ui::PadRight("1  Tom Smith", 80));
+    EXPECT_EQ(ui::ScreenText(3), ui::PadRight("1 *Eve Green", 80));
+    EXPECT_EQ(ui::ScreenText(4), ui::PadRight("2    Kid Smith", 80));
+    EXPECT_EQ(ui::ScreenText(5), ui::PadRight("[END]  Descendents of Tom Smith", 80));
 }
 
 }  // namespace

@@ -284,24 +284,22 @@ TEST_F(ReportsTest, DescendantReachedByTwoPathsIsListedTwice) {
 }
 
 TEST_F(ReportsTest, LoopInADamagedTreeEnds) {
-    struct Case {
-        const char* name;
-        std::string grandchildren;  // children of couple 5
-        Lines expected;
-    } cases[] = {
-        {"to the root", "1", {"1  A", "1 *W", "2    C", "2   *D", "[END]  Descendents of A"}},
-        {"to itself", "4", {"1  A", "1 *W", "2    C", "2   *D", "[END]  Descendents of A"}},
-        {"none", "", {"1  A", "1 *W", "2    C", "2   *D", "[END]  Descendents of A"}},
-    };
-    for (const auto& c : cases) {
+    // The children of couple 5: back to the root, to C himself, or links
+    // that name no person (a marriage, a free slot, a slot past the data).
+    const std::vector<std::string> cases[] = {{"1"}, {"4"}, {"2", "7", "99"}};
+    for (const auto& children : cases) {
         Put(1, {.LastName = "A", .Sex = "M", .Spouses = {"2"}});
         Put(2, {.Husband = "1", .Wife = "3", .Children = {"4"}});
         Put(3, {.LastName = "W", .Sex = "F", .Spouses = {"2"}});
         Put(4, {.LastName = "C", .Sex = "M", .Father = "1", .Spouses = {"5"}});
-        Put(5, {.Husband = "4", .Wife = "6", .Children = {c.grandchildren}});
+        store::CoupleBuffer = {.Husband = "4", .Wife = "6"};
+        std::copy(children.begin(), children.end(), store::CoupleBuffer.Children.begin());
+        store::StoreCouple(5);
         Put(6, {.LastName = "D", .Sex = "F", .Spouses = {"5"}});
+        store::WriteSlot(7, "0");
         Browse(1, 2, 0);
-        EXPECT_EQ(Report(ReportChoice::Descendants), c.expected) << c.name;
+        Lines expected = {"1  A", "1 *W", "2    C", "2   *D", "[END]  Descendents of A"};
+        EXPECT_EQ(Report(ReportChoice::Descendants), expected) << children[0];
     }
     // The person in the loop is still listed when reached outside it.
     Put(5, {.Husband = "4", .Wife = "6", .Children = {"1"}});

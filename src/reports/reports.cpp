@@ -174,6 +174,9 @@ void DescendantsReport() {
 
 void ListDescendants(RecordNumber p) {
     if (ReportCancelled) return;
+    // A damaged child link (to a marriage, a free slot or past the data)
+    // names nobody to list.
+    if (store::SlotKind(p) != store::PersonRecord) return;
     if (std::find(DescentPath.begin(), DescentPath.end(), p) != DescentPath.end()) return;
     store::LoadPerson(p);
     ReportLine(Prefix() + " " + store::PersonName(0));
