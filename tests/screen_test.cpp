@@ -111,6 +111,37 @@ TEST_F(ScreenTest, ShowErrorCutsAt64AndBlanksToColumn60) {
     EXPECT_EQ(ScreenText(25, 67, 1), "#");
 }
 
+// A present that would show nothing new is left out (a report presents once
+// a line); a changed cell, cursor or border, or another platform, is shown.
+TEST_F(ScreenTest, PresentLeavesOutOnlyWhatWouldShowNothingNew) {
+    auto& hp = scenario.Platform();
+    ui::PresentScreen();
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentCount, 1);
+    ui::WriteAt(3, 3, "A", 0x1F);
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentCount, 2);
+    EXPECT_EQ(hp.presented[2 * 80 + 2].ch, 'A');
+    ui::SetCursor(5, 6, 1);
+    ui::PresentScreen();
+    ui::SetCursor(5, 6, 1);
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentCount, 3);
+    ui::SetCursor(0, 0, 0);
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentCount, 4);
+    ui::SetBackground(ui::BackgroundColor / 16);
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentCount, 5);
+
+    platform::Headless other(scenario.Dir());
+    platform::Current = &other;
+    ui::PresentScreen();
+    platform::Current = &hp;
+    EXPECT_EQ(other.presentCount, 1);
+    EXPECT_EQ(other.presented[2 * 80 + 2].ch, 'A');
+}
+
 TEST_F(ScreenTest, DerivedAttributesOfTheStartUpColours) {
     EXPECT_EQ(ui::StandardAttr, 0x1F);
     EXPECT_EQ(ui::HighlightAttr, 0x1E);

@@ -54,6 +54,9 @@ Rescue rescue;
 
 // Wakes the wait in poll: a window change or a termination signal.
 int wakePipe[2] = {-1, -1};
+// Set with each byte written to wakePipe, so that the pipe is read only when
+// it holds something, not at every look for a key.
+volatile sig_atomic_t woken = 0;
 
 // A termination signal that the program's own path has still to act on. The
 // handler only notes it and wakes the wait; the rescue of the tree (which
@@ -66,6 +69,7 @@ constexpr unsigned EndGraceSeconds = 5;
 
 void Wake(char why) {
     int saved = errno;
+    woken = 1;
     ssize_t ignored = ::write(wakePipe[1], &why, 1);
     (void)ignored;
     errno = saved;
@@ -485,12 +489,15 @@ void Terminal::SetBorder(int colour) {
 // program here when a termination signal came.
 void Terminal::Pump() {
     if (endSignal) End();
-    char drained[64];
-    bool resized = false;
-    ssize_t n = 0;
-    while (wakePipe[0] >= 0 && (n = ::read(wakePipe[0], drained, sizeof drained)) > 0)
-        if (std::memchr(drained, 'w', static_cast<std::size_t>(n))) resized = true;
-    if (resized) Resize();
+    if (woken) {
+        woken = 0;
+        char drained[64];
+        bool resized = false;
+        ssize_t n = 0;
+        while (wakePipe[0] >= 0 && (n = ::read(wakePipe[0], drained, sizeof drained)) > 0)
+            if (std::memchr(drained, 'w', static_cast<std::size_t>(n))) resized = true;
+        if (resized) Resize();
+    }
     sequences_.NewBatch();
     for (;;) {
         wint_t ch = 0;
@@ -537,7 +544,9 @@ std::uint8_t Terminal::ReadKey() {
 }
 
 void Terminal::WaitForEvent() {
-    if (KeyAvailable()) return;
+    // The callers have just looked for a key (KeyAvailable); a key or a
+    // signal that comes after that look ends the poll at once.
+    if (!keys_.empty()) return;
     // Wake for a key, a window change or the next clock minute; on the
     // Linux console also a few times a second for the lock indicators.
     timespec now{};
@@ -657,6 +666,10 @@ int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
     std::setlocale(LC_NUMERIC, "C");
     // A print spooler that stops reading must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // In raw mode Ctrl-Z is a key, not a stop. Ignoring the stop signal also
+    // keeps ncurses from switching a handler of its own off and on around
+    // every screen update (two system calls each time).
+    std::signal(SIGTSTP, SIG_IGN);
     std::string start = CurrentDirectory();
 
     FILE* tty = std::fopen("/dev/tty", "r+e");

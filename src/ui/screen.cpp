@@ -26,6 +26,17 @@ void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
 
 std::string Chars(std::uint8_t ch, int count) { return FillString(static_cast<char>(ch), count); }
 
+// What the platform was last given to show. Presenting the same cells with
+// the same cursor and border again shows nothing new, and a report presents
+// once a line, so such a present is left out.
+struct Shown {
+    platform::Platform* to = nullptr;
+    std::array<Cell, platform::ScreenCells> cells{};
+    int cursorRow = -1, cursorCol = -1, cursorShape = -1;
+    bool stale = true;
+};
+Shown shown;
+
 }  // namespace
 
 void WriteAt(int row, int col, const std::string& text, std::uint8_t attr) {
@@ -79,6 +90,11 @@ void PopScreen() {
 void SetCursor(int row, int col, int shape) {
     if (shape < 0 || shape > 2) shape = 0;
     platform::Current->SetCursor(row, col, shape);
+    if (shape != shown.cursorShape || (row > 0 && (row != shown.cursorRow || col != shown.cursorCol))) {
+        shown.cursorShape = shape;
+        if (row > 0) shown.cursorRow = row, shown.cursorCol = col;
+        shown.stale = true;
+    }
 }
 
 void SetBackground(int colour) {
@@ -86,6 +102,7 @@ void SetBackground(int colour) {
     colour %= 8;
     if (colour < 0) colour += 8;
     platform::Current->SetBorder(colour);
+    shown.stale = true;
     int foreground = StandardColor == colour ? colour + 1 : StandardColor;
     StatusAttr = static_cast<std::uint8_t>(colour * 16 + foreground);
     WriteAt(25, 1, FillString(' ', 80), StatusAttr);
@@ -110,6 +127,7 @@ void ShowError(const std::string& message) {
 }
 
 void ScreenStartup() {
+    shown = Shown{};
     SetCursor(0, 0, 0);
     ErrorShowing = false;
     BoxFill = ' ';
@@ -135,7 +153,13 @@ void Chirp() {
 
 void ClearScreen() { Screen.fill(Cell{' ', 0x0E}); }
 
-void PresentScreen() { platform::Current->Present(Screen); }
+void PresentScreen() {
+    if (!shown.stale && shown.to == platform::Current && shown.cells == Screen) return;
+    platform::Current->Present(Screen);
+    shown.to = platform::Current;
+    shown.cells = Screen;
+    shown.stale = false;
+}
 
 std::string ScreenText(int row, int col, int length) {
     std::string text;
