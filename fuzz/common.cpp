@@ -139,17 +139,16 @@ void CheckLineLengths(const std::string& name, const std::vector<std::string>& l
 }
 
 void CheckTreeFile(const std::string& name, const std::vector<std::string>& lines, int capacity) {
+    // The records fill the lines up to the first empty one, which ends the
+    // file, unless the table was full: then there is no empty line (lines
+    // kept from a larger table may follow).
     const std::size_t table = static_cast<std::size_t>(capacity);
-    const bool full = lines.size() > table;
     if (lines.empty()) Fail(name + ": no lines");
     for (std::size_t i = 0; i < lines.size() && i < table; ++i) {
         if (lines[i].size() > store::MaxRecordLength) Fail(name + ": a record longer than 255");
-        // The records fill the lines up to the first empty one, which ends
-        // the file unless the table was full (lines kept from a larger
-        // table follow then).
-        bool last = i + 1 == lines.size();
-        if (lines[i].empty() != (last && !full)) Fail(name + ": an empty line inside the records, or none at the end");
+        if (lines[i].empty() && i + 1 != lines.size()) Fail(name + ": an empty line inside the records");
     }
+    if (lines.size() < table && !lines.back().empty()) Fail(name + ": no empty line after the records");
 }
 
 }  // namespace
