@@ -24,8 +24,11 @@ struct Links {
     std::map<RecordNumber, std::vector<RecordNumber>> children;  // couple: children, in order
 };
 
-std::string PersonId(RecordNumber r) { return "I" + std::to_string(r); }
-std::string CoupleId(RecordNumber r) { return "F" + std::to_string(r); }
+// Built by appending: GCC 12 warns falsely on "literal" + std::string.
+std::string Id(char kind, RecordNumber r) { return std::string(1, kind).append(std::to_string(r)); }
+std::string PersonId(RecordNumber r) { return Id('I', r); }
+std::string CoupleId(RecordNumber r) { return Id('F', r); }
+std::string Pointer(const std::string& id) { return std::string("@").append(id).append("@"); }
 
 RecordNumber LinkOf(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
 
@@ -125,7 +128,10 @@ void PutNote(std::string& out, const std::array<std::string, 3>& lines) {
     while (used > 0 && lines[used - 1].empty()) --used;
     if (used == 0) return;
     std::string text;
-    for (std::size_t i = 0; i < used; ++i) text += (i ? "\n" : "") + Utf8(lines[i]);
+    for (std::size_t i = 0; i < used; ++i) {
+        if (i) text += '\n';
+        text += Utf8(lines[i]);
+    }
     PutText(out, 1, "NOTE", text);
 }
 
@@ -163,19 +169,19 @@ void PutPerson(std::string& out, RecordNumber r, const Links& links, std::vector
     PutEvent(out, "DEAT", p.Death);
     PutNote(out, p.Comments);
     if (auto it = links.parents.find(r); it != links.parents.end())
-        for (RecordNumber c : it->second) PutLine(out, 1, "FAMC", "@" + CoupleId(c) + "@");
+        for (RecordNumber c : it->second) PutLine(out, 1, "FAMC", Pointer(CoupleId(c)));
     if (auto it = links.spouses.find(r); it != links.spouses.end())
-        for (RecordNumber c : it->second) PutLine(out, 1, "FAMS", "@" + CoupleId(c) + "@");
+        for (RecordNumber c : it->second) PutLine(out, 1, "FAMS", Pointer(CoupleId(c)));
 }
 
 void PutCouple(std::string& out, RecordNumber r, const Links& links) {
     store::LoadCouple(r);
     const store::Couple& c = store::CoupleBuffer;
     PutLine(out, 0, "FAM", {}, CoupleId(r));
-    if (auto it = links.husband.find(r); it != links.husband.end()) PutLine(out, 1, "HUSB", "@" + PersonId(it->second) + "@");
-    if (auto it = links.wife.find(r); it != links.wife.end()) PutLine(out, 1, "WIFE", "@" + PersonId(it->second) + "@");
+    if (auto it = links.husband.find(r); it != links.husband.end()) PutLine(out, 1, "HUSB", Pointer(PersonId(it->second)));
+    if (auto it = links.wife.find(r); it != links.wife.end()) PutLine(out, 1, "WIFE", Pointer(PersonId(it->second)));
     if (auto it = links.children.find(r); it != links.children.end())
-        for (RecordNumber k : it->second) PutLine(out, 1, "CHIL", "@" + PersonId(k) + "@");
+        for (RecordNumber k : it->second) PutLine(out, 1, "CHIL", Pointer(PersonId(k)));
     PutEvent(out, "MARR", c.Marriage);
     PutEvent(out, "DIV", c.Divorce);
     PutNote(out, c.Notes);

@@ -163,7 +163,7 @@ void Importer::ReadNames(const Node& indi, PersonIn& p) const {
         const Node* surn = FirstChild(doc_, n, "SURN");
         if (surn) {
             std::string s = surn->value;
-            if (const Node* nsfx = FirstChild(doc_, n, "NSFX")) s += " " + Trimmed(nsfx->value);
+            if (const Node* nsfx = FirstChild(doc_, n, "NSFX")) s.append(" ").append(Trimmed(nsfx->value));
             return s;
         }
         std::size_t a = n.value.find('/');
@@ -381,7 +381,7 @@ int Importer::FindRoot(const std::string& wanted, std::string& error) const {
         return -1;
     }
     error = "--root " + wanted + ": " + std::to_string(found.size()) + " people have that name; name one by xref:";
-    for (std::size_t i = 0; i < found.size() && i < 10; ++i) error += " " + PersonLabel(found[i]) + ";";
+    for (std::size_t i = 0; i < found.size() && i < 10; ++i) error.append(" ").append(PersonLabel(found[i])).append(";");
     error.pop_back();
     return -1;
 }
@@ -758,8 +758,11 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
 
     auto& remarks = importer.remarks;
     std::stable_sort(remarks.begin(), remarks.end(), [](const Remark& a, const Remark& b) { return a.line < b.line; });
-    for (const auto& r : remarks)
-        err << label << (r.line > 0 ? ":" + std::to_string(r.line) : std::string()) << ": " << r.text << "\n";
+    for (const auto& r : remarks) {
+        err << label;
+        if (r.line > 0) err << ":" << r.line;
+        err << ": " << r.text << "\n";
+    }
     out << "Tree " << tree << " \"" << Cp437ToUtf8(description) << "\": " << importer.takenPeople << " people and "
         << importer.takenFamilies << " marriages from " << label << " (" << charset << ")";
     int leftOut = importer.RecordCount() - importer.takenPeople - importer.takenFamilies;
