@@ -145,6 +145,47 @@ test::Tree RichTree() {
     return t;
 }
 
+// Names, links and text at their edges: blanks and commas in names, no name
+// at all, a free slot, a marriage without a husband, every character of the
+// code page, a record of exactly 255 characters.
+test::Tree EdgeTree() {
+    test::Tree t;
+    auto person = [&](std::string last, std::string first, std::string middle, char sex = 'M') {
+        test::PersonFields f;
+        f.last = std::move(last), f.first = std::move(first), f.middle = std::move(middle), f.sex = sex;
+        return t.Person(f);
+    };
+    int ann = person("Lee", "Mary Ann", "", 'F');     // a blank inside the first name
+    int lou = person("Lee", "", "Lou", '?');          // a middle name alone
+    person("Smith/Jones", "A,B", "C");                // a comma in the first name, a slash in the last
+    person("", "", "", '?');                          // no name at all
+    person(" Lead", " x", "y ");                      // blanks at the ends
+    t.Raw("0");                                       // a deleted record leaves a free slot
+    int mother = person("Solo", "Mum", "", 'F');
+    int couple = t.Couple(0, mother);                 // a marriage without a husband
+    t.AddChild(couple, ann);
+    t.AddChild(couple, lou);
+    // Every code page 437 character but the separator, spread over notes.
+    std::string all;
+    for (int c = 32; c < 256; ++c)
+        if (c != 0xF6) all += static_cast<char>(c);
+    for (std::size_t at = 0; at < all.size(); at += 3 * 48) {
+        test::PersonFields f;
+        f.last = "Glyphs";
+        for (std::size_t i = 0; i < 3; ++i)
+            if (at + i * 48 < all.size()) f.comments[i] = all.substr(at + i * 48, 48);
+        t.Person(f);
+    }
+    // A record of exactly 255 characters.
+    test::PersonFields full;
+    full.last = std::string(16, 'L'), full.middle = std::string(16, 'M'), full.first = std::string(16, 'F');
+    full.maiden = std::string(16, 'D'), full.birth = std::string(32, '1'), full.death = "2 JAN 1999";
+    full.comments = {std::string(48, 'c'), std::string(48, 'd'), ""};
+    int big = t.Person(full);
+    t.SetField(big, 10, std::string(255 - t.Line(big).size(), 'e'));
+    return t;
+}
+
 TEST_F(Gedcom, CommandLineAnswersHelpAndRefusesBadUsage) {
     Outcome help = Tool({"--help"});
     EXPECT_EQ(help.code, 0);
@@ -201,53 +242,25 @@ TEST_F(Gedcom, ExportPassesTheGedcom551GrammarCheck) {
     if (std::system("perl -MGedcom -e 1 >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "perl's Gedcom module is missing (Debian package libgedcom-perl): grammar check not run";
     RichTree().WriteTo(s, 1, "Grammar check");
-    ASSERT_EQ(Tool({"export", "1", s.Path("rich.ged")}).code, 0);
-    std::string command = "cd '" + s.Dir() +
-                          "' && perl -MGedcom -e '$g = Gedcom->new(grammar_version => \"5.5.1\", gedcom_file => "
-                          "\"rich.ged\"); print $g->validate ? \"valid\" : \"invalid\"' >check.out 2>check.err";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(s.ReadFile("check.out"), "valid");
-    EXPECT_EQ(s.ReadFile("check.err"), "");
+    EdgeTree().WriteTo(s, 2, "Grammar check");
+    for (int tree : {1, 2}) {
+        SCOPED_TRACE(tree == 1 ? "rich tree" : "edge-case tree");
+        // By the path of the tree file: family.vlm lists only the last tree.
+        ASSERT_EQ(Tool({"export", s.Path("tree" + std::to_string(tree) + ".vlm"), s.Path("check.ged")}).code, 0);
+        std::string command = "cd '" + s.Dir() +
+                              "' && perl -MGedcom -e '$g = Gedcom->new(grammar_version => \"5.5.1\", gedcom_file => "
+                              "\"check.ged\"); print $g->validate ? \"valid\" : \"invalid\"' >check.out 2>check.err";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(s.ReadFile("check.out"), "valid");
+        EXPECT_EQ(s.ReadFile("check.err"), "");
+    }
 }
 
 TEST_F(Gedcom, RichTreeComesBackFieldByField) { ExpectRoundTrip(RichTree()); }
 
 TEST_F(Gedcom, EdgeCaseTreeComesBackFieldByField) {
-    test::Tree t;
-    auto person = [&](std::string last, std::string first, std::string middle, char sex = 'M') {
-        test::PersonFields f;
-        f.last = std::move(last), f.first = std::move(first), f.middle = std::move(middle), f.sex = sex;
-        return t.Person(f);
-    };
-    int ann = person("Lee", "Mary Ann", "", 'F');     // a blank inside the first name
-    int lou = person("Lee", "", "Lou", '?');          // a middle name alone
-    person("Smith/Jones", "A,B", "C");                // a comma in the first name, a slash in the last
-    person("", "", "", '?');                          // no name at all
-    person(" Lead", " x", "y ");                      // blanks at the ends
-    t.Raw("0");                                       // a deleted record leaves a free slot
-    int mother = person("Solo", "Mum", "", 'F');
-    int couple = t.Couple(0, mother);                 // a marriage without a husband
-    t.AddChild(couple, ann);
-    t.AddChild(couple, lou);
-    // Every code page 437 character but the separator, spread over notes.
-    std::string all;
-    for (int c = 32; c < 256; ++c)
-        if (c != 0xF6) all += static_cast<char>(c);
-    for (std::size_t at = 0; at < all.size(); at += 3 * 48) {
-        test::PersonFields f;
-        f.last = "Glyphs";
-        for (std::size_t i = 0; i < 3; ++i)
-            if (at + i * 48 < all.size()) f.comments[i] = all.substr(at + i * 48, 48);
-        t.Person(f);
-    }
-    // A record of exactly 255 characters.
-    test::PersonFields full;
-    full.last = std::string(16, 'L'), full.middle = std::string(16, 'M'), full.first = std::string(16, 'F');
-    full.maiden = std::string(16, 'D'), full.birth = std::string(32, '1'), full.death = "2 JAN 1999";
-    full.comments = {std::string(48, 'c'), std::string(48, 'd'), ""};
-    int big = t.Person(full);
-    t.SetField(big, 10, std::string(255 - t.Line(big).size(), 'e'));
-    ASSERT_EQ(t.Line(big).size(), 255u);
+    test::Tree t = EdgeTree();
+    ASSERT_EQ(t.Line(t.Size()).size(), 255u);
     ExpectRoundTrip(t);
 }
 
