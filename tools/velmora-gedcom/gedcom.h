@@ -95,8 +95,8 @@ std::string EventText(const std::string& date, const std::string& phrase, const 
 std::string GivenValue(const std::string& first, const std::string& middle);
 void SplitGiven(const std::string& given, std::string& first, std::string& middle);
 
-// Text lines of a note, at most width characters each, broken at blanks;
-// lines past count are dropped and reported through cut.
+// The lines of a text, each of at most width characters, long lines broken
+// at a blank where there is one; a line that fits stays exactly as it is.
 std::vector<std::string> WrapLines(const std::string& text, std::size_t width);
 
 // ---- Export and import (export.cpp, import.cpp) ----
