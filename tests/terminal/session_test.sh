@@ -123,7 +123,8 @@ keys r p
 see "the printer" "OK to print (Y/N)?"
 keys y
 last="printing"
-step grep -aq "Müller family" <(as_utf8 "$WORK/PRINTER.TXT" 2>/dev/null)
+printed() { [ -f "$WORK/PRINTER.TXT" ] && as_utf8 "$WORK/PRINTER.TXT" | grep -q "^.END.     Müller family"; }
+step printed
 step label_at 5 8 "Hans Müller"
 
 # The screen-save time.
