@@ -264,6 +264,26 @@ TEST_F(Gedcom, EdgeCaseTreeComesBackFieldByField) {
     ExpectRoundTrip(t);
 }
 
+TEST_F(Gedcom, LinksOfADamagedTreeThatPointNowhereAreLeftOut) {
+    test::Tree t;
+    int man = t.Person("Broken", "Ben");
+    int wife = t.Person("Broken", "Bea", 'F');
+    int couple = t.Couple(man, wife);
+    int gone = t.Raw("0");                // a child deleted without its link
+    t.SetField(couple, 8, std::to_string(gone));
+    t.SetField(man, 13, "99");            // a second marriage beyond the tree
+    t.WriteTo(s, 1, "Damaged");
+    Outcome o = Tool({"export", "1"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("marriage record 3: its child, record 4, is no person; left out"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("record 1 (Ben Broken): marriage record 99 does not name this person as a partner; left out"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.out.find("@I4@"), std::string::npos);
+    EXPECT_EQ(o.out.find("@F99@"), std::string::npos);
+    EXPECT_NE(o.out.find("0 @F3@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n0 TRLR"), std::string::npos);
+}
+
 TEST_F(Gedcom, EventTextsSplitIntoDateAndPlaceAndComeBack) {
     struct Case {
         const char* text;
