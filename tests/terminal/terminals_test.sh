@@ -124,6 +124,10 @@ check_glyphs() {
 for entry in "${terminals[@]}"; do
     read -r TERMINAL LOCALE <<<"$entry"
     echo "$TERMINAL ($LOCALE)"
+    if ! infocmp "$TERMINAL" >/dev/null 2>&1; then
+        echo "  (no terminfo entry here: skipped)"
+        continue
+    fi
     start_velmora 80 25 "$TERMINAL" "$LOCALE"
     check_glyphs
 
