@@ -15,6 +15,7 @@
 #include "store/records.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 
 namespace bench {
 
@@ -52,9 +53,11 @@ Program::Program(std::unique_ptr<platform::Headless> machine) {
     Start();
 }
 
+Program::Program(OnCurrentPlatform) { Start(); }
+
 Program::~Program() {
     store::ReleaseRecordTable();
-    if (platform::Current == machine_.get()) platform::Current = nullptr;
+    if (machine_ && platform::Current == machine_.get()) platform::Current = nullptr;
 }
 
 void Program::Key(std::uint8_t code) {
@@ -80,6 +83,21 @@ void Program::Step() {
         case 3: reports::ListKey(); break;
         default: break;
     }
+}
+
+void Program::Handle(std::uint8_t code, bool extended) {
+    ui::LastKey = code;
+    ui::IsExtendedKey = extended;
+    ui::Cancelled = !extended && (code == ui::key::Esc || code == ui::key::CtrlC);
+    switch (shell::ScreenMode) {
+        case 0: shell::MainMenuKey(); break;
+        case 2: browser::BrowserKey(); break;
+        default: break;
+    }
+    ui::WriteAt(1, 2, ui::DateText(), ui::InverseAttr);
+    ui::WriteAt(1, 37, ui::TimeText(), ui::InverseAttr);
+    ui::SetCursor(0, 0, 0);
+    ui::PresentScreen();
 }
 
 void Program::Start() {

@@ -17,8 +17,12 @@ const std::string& TreeFolder();
 
 class Program {
 public:
-    // platform: the headless platform to run on; one of its own by default.
+    // machine: the headless platform to run on; one of its own by default.
     explicit Program(std::unique_ptr<platform::Headless> machine = nullptr);
+    // On the platform already set up (platform::Current, the terminal), in
+    // the directory it was started in.
+    struct OnCurrentPlatform {};
+    explicit Program(OnCurrentPlatform);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -35,6 +39,10 @@ public:
     // One pass of the main loop: WaitKey, then the key handler of the
     // current screen mode.
     void Step();
+    // The same without a key to wait for: LastKey is set as WaitKey would
+    // set it, the key handler runs, then the clock is drawn and the screen
+    // presented as WaitKey does before it waits.
+    void Handle(std::uint8_t code, bool extended);
 
     // Start-up as the shell makes it, up to the main menu on the screen.
     void Start();

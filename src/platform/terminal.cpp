@@ -178,6 +178,12 @@ std::string Capability(const char* name) {
 
 // ---------------------------------------------------------------------------
 
+long long MonotonicNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
 constexpr short CursesColour(int colour) {
     // DOS colour order has red and blue swapped against the ANSI order.
     return static_cast<short>((colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2));
@@ -251,6 +257,11 @@ private:
     int shownShape_ = 1;
 
     std::deque<std::uint8_t> keys_;
+    // When Pump last took all the terminal had (CLOCK_MONOTONIC, ns).
+    long long emptyLookAt_ = 0;
+    // The local time of the second nowSecond_.
+    std::time_t nowSecond_ = -1;
+    DateTime now_{};
     terminal::SequenceFilter sequences_;
     std::string startDirectory_;
     terminal::Printer printer_;
@@ -411,6 +422,12 @@ void Terminal::PaintSurround() {
 void Terminal::DrawChanged() {
     for (int i = 0; i < ScreenCells; ++i) {
         auto k = static_cast<std::size_t>(i);
+        // Most rows are as they were: a row is compared as its bytes.
+        if (drawnValid_ && i % ScreenCols == 0 &&
+            std::memcmp(&latest_[k], &drawn_[k], ScreenCols * sizeof(Cell)) == 0) {
+            i += ScreenCols - 1;
+            continue;
+        }
         if (drawnValid_ && latest_[k] == drawn_[k]) continue;
         cchar_t cc = CellChar(latest_[k]);
         // The bottom right corner of the window cannot take the cursor
@@ -529,10 +546,17 @@ void Terminal::Pump() {
         int code = terminal::CharCodeOf(static_cast<std::uint32_t>(ch));
         if (code >= 0) Push(code);
     }
+    emptyLookAt_ = MonotonicNanoseconds();
 }
 
 bool Terminal::KeyAvailable() {
-    if (keys_.empty() || endSignal) Pump();
+    if (endSignal || woken) Pump();
+    if (!keys_.empty()) return true;
+    // A look at the terminal is a system call, and a printed report looks
+    // once a line: while nothing came, the terminal is looked at once a
+    // millisecond at most. The wait for a key looks at once all the same.
+    if (MonotonicNanoseconds() - emptyLookAt_ < 1000000) return false;
+    Pump();
     return !keys_.empty();
 }
 
@@ -592,10 +616,15 @@ ShiftFlags Terminal::ShiftState() {
 }
 
 DateTime Terminal::Now() {
+    // The clock is read for every printed report line: the local time is
+    // worked out once a second.
     std::time_t t = std::time(nullptr);
+    if (t == nowSecond_) return now_;
     std::tm tm{};
     localtime_r(&t, &tm);
-    return {tm.tm_wday, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59)};
+    nowSecond_ = t;
+    now_ = {tm.tm_wday, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59)};
+    return now_;
 }
 
 // The Linux console's speaker plays the tones themselves.

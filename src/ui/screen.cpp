@@ -1,5 +1,7 @@
 #include "ui/screen.h"
 
+#include <cstring>
+
 #include "ui/text.h"
 
 namespace ui {
@@ -154,7 +156,10 @@ void Chirp() {
 void ClearScreen() { Screen.fill(Cell{' ', 0x0E}); }
 
 void PresentScreen() {
-    if (!shown.stale && shown.to == platform::Current && shown.cells == Screen) return;
+    // Cells are two plain bytes: the whole screen compares as 4000 bytes.
+    static_assert(sizeof(Screen) == 2 * platform::ScreenCells);
+    if (!shown.stale && shown.to == platform::Current && std::memcmp(shown.cells.data(), Screen.data(), sizeof Screen) == 0)
+        return;
     platform::Current->Present(Screen);
     shown.to = platform::Current;
     shown.cells = Screen;
