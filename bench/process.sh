@@ -8,6 +8,9 @@
 # usage: bench/process.sh VELMORA TREES [RUNS]
 #   VELMORA  the program (a Release build)
 #   TREES    a folder made by velmora_gentree (family.vlm with 90 trees)
+# and, when set, VELMORA_BENCH_TERMINAL (velmora_bench_terminal, run in a
+# pane: keys and a report on the terminal platform without the waits) and
+# VELMORA_ECHO_FLOOR (velmora_echo_floor: the CPU of a bare key echo).
 set -euo pipefail
 
 VELMORA=$(realpath "${1:?usage: $0 VELMORA TREES [RUNS]}")
@@ -217,6 +220,38 @@ done
 awk '{print $1}' "$WORK/keys.txt" | awk '!seen[$0]++' | while read -r name; do
     echo "$name $(awk -v n="$name" '$1 == n {print $2}' "$WORK/keys.txt" | median)"
 done
+
+# --- The floor of this machine: a program that only echoes a key.
+if [ -n "${VELMORA_ECHO_FLOOR:-}" ]; then
+    for run in $(seq "$RUNS"); do
+        tm new-session -d -s "floor$run" -x 80 -y 25 "exec '$VELMORA_ECHO_FLOOR'"
+        sleep 0.3
+        pid=$(tm display -p -t "floor$run" '#{pane_pid}')
+        cpu_per_key "floor$run" "$pid" 50 Down
+        tm kill-session -t "floor$run"
+    done | median | sed 's/^/cpu_key_floor_us /'
+fi
+
+# --- Keys and the report on the terminal platform, in the process.
+if [ -n "${VELMORA_BENCH_TERMINAL:-}" ]; then
+    dir=$(folder_for terminal-bench)
+    tm new-session -d -s tb -x 80 -y 25 \
+        "cd '$dir' && TERM=xterm-256color LANG=C.UTF-8 '$VELMORA_BENCH_TERMINAL' --benchmark_repetitions=$((RUNS < 2 ? 2 : RUNS)) --benchmark_report_aggregates_only=true --benchmark_out='$WORK/terminal.json' --benchmark_out_format=json >/dev/null 2>&1"
+    wait_for 6000 gone tb || tm kill-session -t tb
+    awk '
+        function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
+        /"name":/ { name = $2; gsub(/[",]/, "", name); keys = 1 }
+        /"real_time":/ { real = $2 + 0 }
+        /"cpu_time":/ { cpu = $2 + 0 }
+        /"time_unit":/ { unit = $2; gsub(/[",]/, "", unit) }
+        /"keys":/ { keys = $2 + 0 }
+        /^ *}/ && name ~ /_median$/ {
+            if (name ~ /^TerminalMainMenuMove/) printf "term_key_menu_us %.1f\n", ms(cpu, unit) * 1000 / keys
+            if (name ~ /^TerminalBrowserMove/) printf "term_key_browser_us %.1f\n", ms(cpu, unit) * 1000 / keys
+            if (name ~ /^TerminalAllRecordsReport/) printf "term_report_cpu_ms %.2f\nterm_report_real_ms %.2f\n", ms(cpu, unit), ms(real, unit)
+            name = ""
+        }' "$WORK/terminal.json" 2>/dev/null || true
+fi
 
 wait "$idle_job"
 cat "$WORK/idle.txt"

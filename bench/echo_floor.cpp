@@ -1,0 +1,31 @@
+// The least a program can do for a key in a terminal: wait in poll, read
+// the key, write a hundred bytes back. Its CPU per key is the floor of this
+// machine, against which the program's own figure is read. Ends on 'q'.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+
+int main() {
+    int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (fd < 0) return 1;
+    termios saved{};
+    ::tcgetattr(fd, &saved);
+    termios raw = saved;
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    char reply[100];
+    std::memset(reply, '=', sizeof reply);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 60000) < 0) break;
+        char in[16];
+        ssize_t n = ::read(fd, in, sizeof in);
+        if (n <= 0 || in[0] == 'q') break;
+        if (::write(fd, "\r", 1) < 0 || ::write(fd, reply, sizeof reply) < 0) break;
+    }
+    ::tcsetattr(fd, TCSANOW, &saved);
+    return 0;
+}
