@@ -66,7 +66,12 @@ start_velmora() {
         tm set-option -t t status off >/dev/null
     fi
     wait_until shows 'shell-ready$' || fail "no shell prompt"
-    tm send-keys -t t -l "cd '$WORK' && env TERM=$type LC_ALL=$locale PATH=/nonexistent /bin/sh -c 'echo \$\$ > pid; exec \"\$0\"' '$VELMORA'; echo EXIT=\$? > '$WORK/exit'"
+    # The command stands in a script, so that the line typed is short and
+    # never wraps, whatever the length of the paths.
+    cat > "$WORK/go" <<EOF
+env TERM=$type LC_ALL=$locale PATH=/nonexistent /bin/sh -c 'echo \$\$ > pid; exec "\$0"' '$VELMORA'; echo EXIT=\$? > '$WORK/exit'
+EOF
+    tm send-keys -t t -l "cd '$WORK' && . ./go"
     tm send-keys -t t Enter
     wait_until shows "VELMORA (TM) Main Menu" || fail "the main menu did not appear"
 }
@@ -93,7 +98,7 @@ terminal_restored() {
 # As terminal_restored, and the shell's own lines are on the screen again.
 shell_restored() {
     terminal_restored
-    [ -z "$(tput -T"$VELMORA_TERM" rmcup 2>/dev/null)" ] || shows "echo EXIT=" ||
+    [ -z "$(tput -T"$VELMORA_TERM" rmcup 2>/dev/null)" ] || shows "&& . ./go" ||
         fail "the shell's screen did not come back"
 }
 
