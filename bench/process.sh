@@ -68,10 +68,11 @@ start() {
 
 key() { tm send-keys -t "$1" "${@:2}"; }
 
-# The program's CPU time in nanoseconds and its context switches (each
-# sleep that ended is one wake-up).
+# The program's CPU time in nanoseconds, and its voluntary context switches:
+# each is a sleep, ended by one wake-up (a switch forced on the running
+# program by others is no wake-up of its own).
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
-switches() { awk '/voluntary_ctxt_switches/ {n += $2} END {print n}' "/proc/$1/status"; }
+switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 
 # Sends a key and waits until the program has handled it and drawn the
 # result: its CPU time no longer moves.
