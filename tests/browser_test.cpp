@@ -11,20 +11,11 @@
 
 namespace {
 
+using test::Label;
+constexpr auto Open = test::OpenInBrowser;
+
 using platform::SoundKind;
 constexpr int Inverse = 0x71, Highlight = 0x1E;
-
-std::string Label(const std::string& name) {
-    std::string label = std::string((31 - name.size()) / 2, ' ') + name;
-    return label + std::string(31 - label.size(), ' ');
-}
-
-// Retrieves tree 1 and opens the browser on it.
-test::Scenario& Open(test::Scenario& s, const test::Tree& tree) {
-    tree.WriteTo(s);
-    s.Keys("R Enter W");
-    return s;
-}
 
 // A couple with seven children; the husband is the first record.
 test::Tree SevenChildren() {

@@ -13,9 +13,7 @@ protected:
     test::Scenario scenario;
     platform::Headless& hp = scenario.Platform();
     void SetUp() override {
-        ui::ScreenStartup();
-        ui::KeyStartup();
-        ui::SetBackground(1);
+        test::StartUi();
     }
     void At(int hour, int minute) {
         hp.clock.hour = hour;

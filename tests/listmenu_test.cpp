@@ -24,9 +24,7 @@ protected:
     std::array<platform::Cell, platform::ScreenCells> browserScreen{};
 
     void SetUp() override {
-        ui::ScreenStartup();
-        ui::KeyStartup();
-        ui::SetBackground(1);
+        test::StartUi();
         store::AllocateRecordTable();
         store::CurrentTree = 1;
         store::FamilyIndex[1] = "Test family";

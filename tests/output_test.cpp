@@ -37,9 +37,7 @@ protected:
     test::Scenario scenario;
     platform::Headless& hp = scenario.Platform();
     void SetUp() override {
-        ui::ScreenStartup();
-        ui::KeyStartup();
-        ui::SetBackground(1);
+        test::StartUi();
     }
     void Start(bool printer) {
         reports::ReportToPrinter = printer;

@@ -14,19 +14,11 @@
 
 namespace {
 
+using test::Label;
+constexpr auto Open = test::OpenInBrowser;
+
 using platform::SoundKind;
 constexpr int Inverse = 0x71, Highlight = 0x1E, StatusText = 0x03;
-
-std::string Label(const std::string& name) {
-    std::string label = std::string((31 - name.size()) / 2, ' ') + name;
-    return label + std::string(31 - label.size(), ' ');
-}
-
-test::Scenario& Open(test::Scenario& s, const test::Tree& tree) {
-    tree.WriteTo(s);
-    s.Keys("R Enter W");
-    return s;
-}
 
 // The table gets exactly this many slots.
 void Capacity(test::Scenario& s, int slots) {

@@ -57,9 +57,7 @@ protected:
     platform::Headless& hp = scenario.Platform();
 
     void SetUp() override {
-        ui::ScreenStartup();
-        ui::KeyStartup();
-        ui::SetBackground(1);
+        test::StartUi();
         store::AllocateRecordTable();
         store::CurrentTree = 1;
         store::FamilyIndex[1] = "The Smith family";

@@ -13,10 +13,7 @@ namespace {
 
 constexpr int Inverse = 0x71, Highlight = 0x1E;
 
-std::string Label(const std::string& name) {
-    std::string label = std::string((31 - name.size()) / 2, ' ') + name;
-    return label + std::string(31 - label.size(), ' ');
-}
+using test::Label;
 
 struct PersonLine {
     std::string last, first, maiden, sex, birth, father, spouse;

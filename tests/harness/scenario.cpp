@@ -178,4 +178,10 @@ int Scenario::CountSounds(platform::SoundKind kind) const {
     return static_cast<int>(std::count(Sounds().begin(), Sounds().end(), kind));
 }
 
+void StartUi() {
+    ui::ScreenStartup();
+    ui::KeyStartup();
+    ui::SetBackground(1);
+}
+
 }  // namespace test

@@ -79,4 +79,8 @@ private:
     std::thread program_;
 };
 
+// The user-interface library started as the program starts it, on a blue
+// background, for tests that call its routines directly.
+void StartUi();
+
 }  // namespace test

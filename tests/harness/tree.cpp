@@ -96,6 +96,18 @@ std::vector<std::string> Tree::Lines() const {
     return lines;
 }
 
+std::string Label(const std::string& name) {
+    std::string label = std::string(name.size() < 31 ? (31 - name.size()) / 2 : 0, ' ') + name;
+    label.resize(31, ' ');
+    return label;
+}
+
+Scenario& OpenInBrowser(Scenario& s, const Tree& tree) {
+    tree.WriteTo(s);
+    s.Keys("R Enter W");
+    return s;
+}
+
 void Tree::WriteTo(const Scenario& s, int number, const std::string& description) const {
     std::vector<std::string> index(90);
     index[static_cast<std::size_t>(number - 1)] = description;

@@ -45,6 +45,13 @@ private:
     std::vector<char> kinds_;
 };
 
+// A name centred in the 31 columns of a browser label.
+std::string Label(const std::string& name);
+
+// Writes the tree as tree 1 and queues the keys that retrieve it and open
+// the browser on it.
+Scenario& OpenInBrowser(Scenario& s, const Tree& tree);
+
 // A record string from its kind and fields, each field ended by the separator.
 std::string Record(char kind, const std::vector<std::string>& fields);
 
