@@ -77,8 +77,7 @@ void DrawTitlePanel() {
 
 void ShowPointer() {
     ui::WriteTag(25, 46, "Ptr");
-    ui::WriteTag(25, 51, ui::PadRight("", 3 - static_cast<int>(ui::IntToText(CursorPointer).size())) +
-                             ui::IntToText(CursorPointer));
+    ui::WriteTag(25, 51, ui::RightAligned(CursorPointer, 3));
 }
 
 void DrawBrowserScreen() {

@@ -33,8 +33,7 @@ void Box(char style, int top, int left, int bottom, int right, std::uint8_t attr
 }
 
 void ShowRecordSize() {
-    std::string size = ui::IntToText(RecordSize);
-    ui::WriteAt(22, 46, ui::FillString(' ', 3 - static_cast<int>(size.size())) + size, ui::TitleAttr);
+    ui::WriteAt(22, 46, ui::RightAligned(RecordSize, 3), ui::TitleAttr);
 }
 
 // First and last name of a person as stored.

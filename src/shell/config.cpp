@@ -34,8 +34,6 @@ constexpr ConfigItem ConfigItems[4] = {
 
 constexpr char Shade = '\xB0';
 
-std::uint8_t ShadeAttr() { return static_cast<std::uint8_t>(ui::BackgroundColor + ui::StandardColor % 8); }
-
 // text from its index from on; empty when it is shorter.
 std::string From(const std::string& text, std::size_t from) {
     return from < text.size() ? text.substr(from) : std::string();
@@ -138,8 +136,8 @@ void ShowConfigMenu() {
     ui::PushScreen();
     ui::BoxStyle = 'D';
     ui::DrawBox(12, 56, 9, 24, ui::InverseAttr);
-    ui::WriteAt(17, 54, ui::FillString(Shade, 2), ShadeAttr());
-    ui::WriteAt(21, 73, ui::FillString(Shade, 5), ShadeAttr());
+    ui::WriteAt(17, 54, ui::FillString(Shade, 2), ui::ShadeAttr());
+    ui::WriteAt(21, 73, ui::FillString(Shade, 5), ui::ShadeAttr());
     ui::WriteAt(13, 58, "MODIFY CONFIGURATION", static_cast<std::uint8_t>(ui::InverseAttr + 8));
     ui::WriteAt(14, 57, ui::FillString('\xCD', 22), ui::InverseAttr);
     ui::WriteAt(18, 57, ui::FillString('\xC4', 22), ui::InverseAttr);
@@ -147,8 +145,8 @@ void ShowConfigMenu() {
 
     ui::BoxStyle = 'S';
     ui::DrawBox(5, 4, 7, 49, ui::InverseAttr);
-    for (int row = 6; row <= 11; ++row) ui::WriteAt(row, 2, ui::FillString(Shade, 2), ShadeAttr());
-    ui::WriteAt(12, 2, ui::FillString(Shade, 6), ShadeAttr());
+    for (int row = 6; row <= 11; ++row) ui::WriteAt(row, 2, ui::FillString(Shade, 2), ui::ShadeAttr());
+    ui::WriteAt(12, 2, ui::FillString(Shade, 6), ui::ShadeAttr());
     ui::WriteAt(6, 10, "Disk Directory for Family Tree files:", ui::InverseAttr);
     ui::WriteAt(7, 6, ui::Cut(store::DataDirectory, 46), ui::InverseAttr);
     ui::WriteAt(8, 5, ui::FillString('\xC4', 47), ui::InverseAttr);

@@ -29,15 +29,11 @@ constexpr MainItem MainItems[7] = {
 
 constexpr char Shade = '\xB0';
 
-std::uint8_t ShadowAttr() {
-    return static_cast<std::uint8_t>(ui::BackgroundColor + ui::StandardColor % 8);
-}
-
 // The shade beside and under a window whose shadow runs from firstRow to
 // lastRow at column 7, with the bottom line on bottomRow.
 void DrawShadow(int firstRow, int lastRow, int bottomRow) {
-    for (int r = firstRow; r <= lastRow; ++r) ui::WriteAt(r, 7, std::string(2, Shade), ShadowAttr());
-    ui::WriteAt(bottomRow, 7, std::string(64, Shade), ShadowAttr());
+    for (int r = firstRow; r <= lastRow; ++r) ui::WriteAt(r, 7, std::string(2, Shade), ui::ShadeAttr());
+    ui::WriteAt(bottomRow, 7, std::string(64, Shade), ui::ShadeAttr());
 }
 
 }  // namespace
@@ -45,7 +41,7 @@ void DrawShadow(int firstRow, int lastRow, int bottomRow) {
 void ShowMainMenu(int item) {
     ui::BoxFill = static_cast<std::uint8_t>(Shade);
     ui::BoxStyle = 'N';
-    ui::DrawBox(2, 1, 23, 80, static_cast<std::uint8_t>(ui::BackgroundColor + ui::StandardColor % 8 + 8));
+    ui::DrawBox(2, 1, 23, 80, static_cast<std::uint8_t>(ui::ShadeAttr() + 8));
     ui::BoxFill = ' ';
     ui::BoxStyle = 'B';
     ui::DrawBox(3, 9, 13, 64, ui::WindowAttr);

@@ -91,8 +91,6 @@ bool SaveFirst() {
     return !(ui::LastKey == 'Y' && ModifiedFlag);
 }
 
-std::uint8_t ShadowAttr() { return static_cast<std::uint8_t>(ui::BackgroundColor + ui::StandardColor % 8); }
-
 void ShowTreeList(int top, int sel) {
     for (int j = 0; j < ListLines; ++j) {
         const std::string& description = FamilyIndex[static_cast<std::size_t>(top + j)];
@@ -101,8 +99,7 @@ void ShowTreeList(int top, int sel) {
         ui::WriteAt(4 + j, 11, line, j == sel ? ui::StandardAttr : ui::InverseAttr);
     }
     ui::WriteTag(25, 46, "Rec");
-    std::string number = ui::IntToText(static_cast<std::int16_t>(top + sel));
-    ui::WriteTag(25, 51, std::string(3 - number.size(), ' ') + number);
+    ui::WriteTag(25, 51, ui::RightAligned(top + sel, 3));
 }
 
 // The list of the 90 trees; the chosen number, or 0 when it was left with Esc.
@@ -308,8 +305,8 @@ void RetrieveTree() {
         ui::PushScreen();
         ui::BoxStyle = 'B';
         ui::DrawBox(3, 9, 20, 64, ui::InverseAttr);
-        ui::WriteAt(17, 7, std::string(2, '\xB0'), ShadowAttr());
-        ui::WriteAt(18, 7, std::string(2, '\xB0'), ShadowAttr());
+        ui::WriteAt(17, 7, std::string(2, '\xB0'), ui::ShadeAttr());
+        ui::WriteAt(18, 7, std::string(2, '\xB0'), ui::ShadeAttr());
         TreeNumber chosen = ChooseTree();
         ui::PopScreen();
         if (chosen == 0)

@@ -65,11 +65,6 @@ void Left(Field& f) {
         EditBeep();
 }
 
-std::string PositionText(int position) {
-    std::string digits = IntToText(static_cast<std::int16_t>(position));
-    return FillString(' ', 3 - static_cast<int>(digits.size())) + digits;
-}
-
 void DrawField(const Field& f) {
     int len = f.Length();
     int rest = len - f.first + 1;
@@ -91,7 +86,7 @@ void DrawField(const Field& f) {
         WriteAt(f.row, cursorAt, EditResult.substr(static_cast<std::size_t>(position - 1), 1), attr);
     }
     WriteTag(25, 46, InsertMode ? "Ins" : "Ovr");
-    WriteTag(25, 51, PositionText(position));
+    WriteTag(25, 51, RightAligned(position, 3));
 }
 
 // Esc: an empty text ends the edit with the text it started with; any other

@@ -41,6 +41,8 @@ Shown shown;
 
 }  // namespace
 
+std::uint8_t ShadeAttr() { return static_cast<std::uint8_t>(BackgroundColor + StandardColor % 8); }
+
 void WriteAt(int row, int col, const std::string& text, std::uint8_t attr) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
     for (char c : text) PutCell(index++, static_cast<std::uint8_t>(c), attr);

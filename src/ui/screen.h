@@ -43,6 +43,10 @@ inline bool ErrorShowing = false;
 constexpr int MaxSavedScreens = 10;
 inline std::vector<std::array<Cell, platform::ScreenCells>> ScreenSaveStack;
 
+// The shade beside the main menu and the windows over it: the standard
+// colour without its intensity on the background.
+std::uint8_t ShadeAttr();
+
 void WriteAt(int row, int col, const std::string& text, std::uint8_t attr);
 void WriteTag(int row, int col, const std::string& text);
 void DrawBox(int top, int left, int height, int width, std::uint8_t attr);

@@ -16,6 +16,11 @@ std::string PadRight(const std::string& text, int width) {
 
 std::string IntToText(std::int16_t number) { return std::to_string(number); }
 
+std::string RightAligned(int number, int width) {
+    std::string digits = IntToText(static_cast<std::int16_t>(number));
+    return FillString(' ', width - static_cast<int>(digits.size())) + digits;
+}
+
 std::int16_t TextToInt(const std::string& text) {
     std::string t = Cut(text, 10);
     std::size_t i = t.find_first_not_of(' ');

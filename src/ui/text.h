@@ -13,6 +13,8 @@ std::string FillString(char ch, int count);
 std::string PadRight(const std::string& text, int width);
 // Decimal text of a 16-bit number, minus sign for negatives.
 std::string IntToText(std::int16_t number);
+// Decimal text of number right-aligned in width characters (blanks before).
+std::string RightAligned(int number, int width);
 // The 16-bit number the first 10 characters hold after leading blanks; 0
 // when they hold no number.
 std::int16_t TextToInt(const std::string& text);
