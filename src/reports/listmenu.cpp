@@ -4,6 +4,7 @@
 #include "reports/reports.h"
 #include "shell/shell.h"
 #include "ui/keys.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -75,30 +76,14 @@ void ChooseListItem(int n) {
 }
 
 void ListKey() {
-    using namespace ui::key;
-    std::uint8_t k = ui::LastKey;
-    if (ui::IsExtendedKey) {
-        switch (k) {
-            case Up: ShowListItems(ListChoice - 1); break;
-            case Down: ShowListItems(ListChoice + 1); break;
-            case Home: ShowListItems(1); break;
-            case End: ShowListItems(0); break;
-            default: ui::Chirp(); break;
-        }
-        return;
-    }
-    if (k >= 'a' && k <= 'z') k = static_cast<std::uint8_t>(k - 'a' + 'A');
-    switch (k) {
-        case Backspace: ShowListItems(ListChoice - 1); break;
-        case Space: ShowListItems(ListChoice + 1); break;
-        case Enter: ChooseListItem(ListChoice); break;
-        case 'H':
-        case 'S': ChooseListItem(1); break;
-        case 'R':
-        case 'P': ChooseListItem(2); break;
-        case 'D': ChooseListItem(3); break;
-        case Esc: CloseListMenu(); break;
-        default: ui::Chirp(); break;
+    // H or S the first item, R or P the second, D the third; in the second
+    // box the third wraps to the first (Screen).
+    ui::MenuStep step = ui::ReadMenuKey(ListChoice, ChoosingReport() ? 3 : 2, "HS|RP|D");
+    switch (step.action) {
+        case ui::MenuAction::Show: ShowListItems(step.item); break;
+        case ui::MenuAction::Choose: ChooseListItem(step.item); break;
+        case ui::MenuAction::Leave: CloseListMenu(); break;
+        case ui::MenuAction::None: break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "store/family.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
+#include "ui/menu.h"
 #include "ui/picker.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -180,27 +181,12 @@ void ChooseConfigItem(int item) {
 }
 
 void ConfigKey() {
-    using namespace ui::key;
-    if (ui::IsExtendedKey) {
-        switch (ui::LastKey) {
-            case Up: ShowConfigItems(ConfigChoice - 1); break;
-            case Down: ShowConfigItems(ConfigChoice + 1); break;
-            case Home: ShowConfigItems(1); break;
-            case End: ShowConfigItems(4); break;
-            default: ui::Chirp(); break;
-        }
-        return;
-    }
-    switch (ui::UpperText(std::string(1, static_cast<char>(ui::LastKey)))[0]) {
-        case Backspace: ShowConfigItems(ConfigChoice - 1); break;
-        case Space: ShowConfigItems(ConfigChoice + 1); break;
-        case Enter: ChooseConfigItem(ConfigChoice); break;
-        case 'C': ChooseConfigItem(1); break;
-        case 'D': ChooseConfigItem(2); break;
-        case 'S': ChooseConfigItem(3); break;
-        case 'R':
-        case Esc: ChooseConfigItem(4); break;
-        default: ui::Chirp(); break;
+    ui::MenuStep step = ui::ReadMenuKey(ConfigChoice, 4, "C|D|S|R");
+    switch (step.action) {
+        case ui::MenuAction::Show: ShowConfigItems(step.item); break;
+        case ui::MenuAction::Choose: ChooseConfigItem(step.item); break;
+        case ui::MenuAction::Leave: ChooseConfigItem(4); break;
+        case ui::MenuAction::None: break;
     }
 }
 

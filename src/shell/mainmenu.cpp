@@ -1,10 +1,10 @@
-#include <cstring>
 #include "browser/browser.h"
 #include "store/family.h"
 #include "shell/config.h"
 #include "shell/shell.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -87,31 +87,13 @@ void ChooseMainItem(int item) {
 }
 
 void MainMenuKey() {
-    using namespace ui::key;
-    if (ui::IsExtendedKey) {
-        switch (ui::LastKey) {
-            case Up: ShowMainItems(MainMenuChoice - 1); break;
-            case Down: ShowMainItems(MainMenuChoice + 1); break;
-            case Home: ShowMainItems(1); break;
-            case End: ShowMainItems(7); break;
-            default: ui::Chirp(); break;
-        }
-        return;
+    ui::MenuStep step = ui::ReadMenuKey(MainMenuChoice, 7, "R|C|W|S|D|M|E");
+    switch (step.action) {
+        case ui::MenuAction::Show: ShowMainItems(step.item); break;
+        case ui::MenuAction::Choose: ChooseMainItem(step.item); break;
+        case ui::MenuAction::Leave: ChooseMainItem(7); break;
+        case ui::MenuAction::None: break;
     }
-    static constexpr char Letters[] = "RCWSDME";
-    char k = ui::UpperText(std::string(1, static_cast<char>(ui::LastKey)))[0];
-    if (k == Backspace)
-        ShowMainItems(MainMenuChoice - 1);
-    else if (k == Space)
-        ShowMainItems(MainMenuChoice + 1);
-    else if (k == Enter)
-        ChooseMainItem(MainMenuChoice);
-    else if (k == Esc)
-        ChooseMainItem(7);
-    else if (const char* p = k ? std::strchr(Letters, k) : nullptr)
-        ChooseMainItem(static_cast<int>(p - Letters) + 1);
-    else
-        ui::Chirp();
 }
 
 void ShowCurrentTree() {
