@@ -156,6 +156,14 @@ LabelCell CursorLabelCell() {
     return {4 * std::min<int>(CursorPointer, 4) + 5, 27};
 }
 
+void ReloadBuffers() {
+    store::LoadPerson(TopPerson);
+    if (CurrentCouple > 0)
+        store::LoadCouple(CurrentCouple);
+    else
+        ClearCoupleLinks();
+}
+
 void EnterBrowser() {
     if (store::CurrentTree == 0) {
         ui::ShowError("VLM666  You must first create/retrieve a family tree!");

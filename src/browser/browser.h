@@ -18,6 +18,10 @@ struct LabelCell {
 };
 LabelCell CursorLabelCell();
 
+// Loads the top person and the couple on display into the buffers again,
+// after a routine used them for other records.
+void ReloadBuffers();
+
 void EnterBrowser();
 void BrowserKey();
 void ShowTopPerson(int person);

@@ -109,18 +109,6 @@ void AskToPrint() {
     if (ui::LastKey == 'Y') ui::WriteAt(16, 46, "    Printing ...    ", ui::WindowAttr);
 }
 
-// The browser keeps its top person and couple in the buffers between keys.
-void ReloadBrowserBuffers() {
-    store::LoadPerson(browser::TopPerson);
-    if (browser::CurrentCouple > 0) {
-        store::LoadCouple(browser::CurrentCouple);
-    } else {
-        CoupleBuffer.Husband.clear();
-        CoupleBuffer.Wife.clear();
-        for (auto& child : CoupleBuffer.Children) child.clear();
-    }
-}
-
 }  // namespace
 
 void RunReport() {
@@ -144,7 +132,7 @@ void RunReport() {
             if (ReportToPrinter) PrintText("\f");
         }
         EndReportOutput();
-        ReloadBrowserBuffers();
+        browser::ReloadBuffers();
     }
     CloseListMenu();
 }
