@@ -110,8 +110,11 @@ TEST(Session, GrowSaveEndAndStartAgain) {
     EXPECT_FALSE(store::ModifiedFlag);
     // Nothing changed, so ending asks nothing and leaves the file as it was.
     EXPECT_EQ(again.Keys("Esc E").Run(), 0);
-    for (const auto& [name, bytes] : files)
-        if (name == "tree1.vlm") EXPECT_EQ(again.ReadFile(name), bytes);
+    for (const auto& [name, bytes] : files) {
+        if (name == "tree1.vlm") {
+            EXPECT_EQ(again.ReadFile(name), bytes);
+        }
+    }
 }
 
 }  // namespace
