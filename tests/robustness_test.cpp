@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "gedcom.h"
 #include "harness/scenario.h"
 #include "harness/tree.h"
 #include "platform/platform.h"
@@ -111,6 +113,27 @@ TEST(Robustness, ALinkToTheWrongKindOfRecordChangesNothingThroughIt) {
         s.Keys("F10 S").Run();
         EXPECT_EQ(s.ReadFile("tree1.vlm"), file) << k.what << ": " << k.keys;
     }
+}
+
+// A GEDCOM note whose text begins and ends with @ ("@@home@@" in the file)
+// was taken for a pointer to a note record once its @@ were undone: the file
+// was refused, and so was the tool's own export of such a note.
+TEST(Robustness, AGedcomTextThatReadsLikeAPointerIsText) {
+    test::Scenario s;
+    auto tool = [&](const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        int code = gedcom::Run(args, out, err);
+        EXPECT_EQ(code, gedcom::ExitDone) << err.str();
+        return out.str();
+    };
+    s.WriteFile("in.ged", "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                          "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 NOTE @@home@@\n0 TRLR\n");
+    tool({"import", "--data", s.Dir(), s.Path("in.ged")});
+    EXPECT_NE(s.ReadFile("tree1.vlm").find("\xF6@home@\xF6"), std::string::npos);
+    s.WriteFile("again.ged", tool({"export", "--data", s.Dir(), "1"}));
+    tool({"import", "--data", s.Dir(), s.Path("again.ged")});
+    EXPECT_EQ(s.ReadFile("tree2.vlm"), s.ReadFile("tree1.vlm"));
+    store::DataDirectory.clear();
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ struct Node {
     std::string tag;   // upper case
     std::string value;  // CONT and CONC joined in (CONT as '\n'), @@ read as @
     std::vector<int> children;  // indexes into Document::nodes
+    // The value as written is a pointer (@I1@). A text can read like one once
+    // its @@ are undone ("@@home@@" is the text "@home@"), so this is decided
+    // before.
+    bool pointer = false;
 };
 
 struct Document {
@@ -66,6 +70,8 @@ const Node* FirstChild(const Document& doc, const Node& node, std::string_view t
 std::vector<const Node*> ChildrenOf(const Document& doc, const Node& node, std::string_view tag);
 // The xref a value points at ("@I1@" gives "I1"); empty when it is no pointer.
 std::string PointerOf(const std::string& value);
+// The xref a line points at; empty when its value is a text.
+std::string PointerOf(const Node& node);
 
 // One GEDCOM line ended by CR LF; value is written as it is (pointers).
 void PutLine(std::string& out, int level, std::string_view tag, std::string_view value = {},

@@ -126,7 +126,7 @@ std::string Importer::NoteText(const Node& owner, std::optional<Failure>& failur
         const Node& n = At(i);
         if (n.tag != "NOTE" && n.tag != "SNOTE") continue;
         std::string part = n.value;
-        if (std::string id = PointerOf(n.value); !id.empty()) {
+        if (std::string id = PointerOf(n); !id.empty()) {
             auto it = ids_.find(id);
             if (it == ids_.end() || it->second.first != 'N') {
                 failure = Failure{n.line, n.tag + " @" + id + "@: the file holds no such note"};
@@ -197,7 +197,7 @@ void Importer::ReadNames(const Node& indi, PersonIn& p) const {
 }
 
 std::optional<Failure> Importer::Link(const Node& pointer, char kind, int& index) const {
-    std::string id = PointerOf(pointer.value);
+    std::string id = PointerOf(pointer);
     auto it = ids_.find(id);
     const char* what = kind == 'I' ? "person (INDI)" : "family (FAM)";
     if (id.empty() || it == ids_.end())

@@ -71,6 +71,8 @@ std::string PointerOf(const std::string& value) {
     return inner;
 }
 
+std::string PointerOf(const Node& node) { return node.pointer ? PointerOf(node.value) : std::string(); }
+
 std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
     doc = Document{};
     std::vector<int> open;  // the last node of each level
@@ -125,7 +127,10 @@ std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
     const Node& head = doc.nodes[static_cast<std::size_t>(doc.records.front())];
     if (const Node* gedc = FirstChild(doc, head, "GEDC"))
         if (const Node* vers = FirstChild(doc, *gedc, "VERS")) doc.version7 = vers->value.starts_with("7");
-    for (auto& node : doc.nodes) ReadAtSigns(node.value, doc.version7);
+    for (auto& node : doc.nodes) {
+        node.pointer = !PointerOf(node.value).empty();
+        ReadAtSigns(node.value, doc.version7);
+    }
     return std::nullopt;
 }
 
