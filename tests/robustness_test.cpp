@@ -1,8 +1,7 @@
-// Faults found by the fuzz targets (fuzz/), each kept here as the smallest
-// case that showed it.
+// Faults found by fuzzing (fuzz/) and by the checks written for the fuzz
+// targets, each kept here as a small case that shows it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 
