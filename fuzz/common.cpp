@@ -24,7 +24,7 @@ namespace fuzz {
 
 namespace {
 
-constexpr std::size_t PrintLimit = 1u << 20;
+constexpr std::size_t PrintLimit = 256u << 10;
 constexpr int LeadOutKeys = 90;
 
 // Folders of the runs: memory-backed where the machine has it, so that the

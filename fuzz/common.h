@@ -44,7 +44,7 @@ public:
     explicit Sandbox(const std::string& folder) : Headless(folder), folder_(folder) {}
     // A report that goes on printing (a damaged tree can make the
     // descendants list as long as the user cares to wait) is cancelled the
-    // way a user would: Esc, once a megabyte came out.
+    // way a user would: Esc, once 256 KB came out.
     std::uint8_t PrintByte(std::uint8_t byte) override;
     std::optional<std::string> ReadFile(const std::string& path) override;
     bool WriteFileSafely(const std::string& path, const std::string& bytes) override;
