@@ -1,10 +1,11 @@
-// Keys of the terminal as PC codes: ncurses key codes to scan codes, typed
-// characters to code page 437, and the escape sequences that terminfo
-// entries often lack.
+// Keys of the terminal as PC codes: the bytes the terminal sends decoded into
+// characters of code page 437 and the scan codes of extended keys, from the
+// escape sequences of common terminals and of the terminal's terminfo entry.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
 
+#include <cwchar>
 #include <map>
 
 #include "platform/terminal_parts.h"
@@ -13,13 +14,11 @@ namespace platform::terminal {
 
 namespace {
 
-// Key codes of the sequences bound here: this base plus the scan code. Far
-// above the codes ncurses gives the terminfo keys.
-constexpr int BoundKeyBase = 0x4000;
-
 constexpr int F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
               Down = 80, PgDn = 81, Ins = 82, Del = 83, ShiftTab = 15, CtrlEnd = 117,
               CtrlHome = 119;
+
+constexpr char Esc = '\033';
 
 struct Binding {
     const char* sequence;
@@ -49,11 +48,202 @@ constexpr Binding Bindings[] = {
     {"\033\t", ShiftTab},
 };
 
+// What a bound sequence stands for: a scan code (1-255), a character
+// (CharacterKey plus its code), or NoKey for a key that means nothing here.
+constexpr int NoKey = 0;
+constexpr int CharacterKey = 0x100;
+
+// The terminfo keys of the program. Later entries win where one terminal
+// gives two of them the same sequence: the keypad corners and Find/Select
+// yield to the keys of their own names.
+constexpr Binding TerminfoKeys[] = {
+    {"ka1", Home},       {"kfnd", Home},       {"kc1", End},        {"kslt", End},
+    {"ka3", PgUp},       {"kc3", PgDn},        {"kcuu1", Up},       {"kcud1", Down},
+    {"kcub1", Left},     {"kcuf1", Right},     {"khome", Home},     {"kend", End},
+    {"kpp", PgUp},       {"knp", PgDn},        {"kich1", Ins},      {"kdch1", Del},
+    {"kf1", F1},         {"kf2", F1 + 1},      {"kf3", F1 + 2},     {"kf4", F1 + 3},
+    {"kf5", F1 + 4},     {"kf6", F1 + 5},      {"kf7", F1 + 6},     {"kf8", F1 + 7},
+    {"kf9", F1 + 8},     {"kf10", F1 + 9},     {"kcbt", ShiftTab},  {"kHOM5", CtrlHome},
+    {"kEND5", CtrlEnd},  {"kent", CharacterKey + 13}, {"kbs", CharacterKey + 8},
+};
+
+using Sequences = std::map<std::string, int, std::less<>>;
+
+// A terminfo string worth binding: set, and an escape sequence (a single
+// byte such as kbs=^? is decoded as a character anyway).
+const char* EscapeCapability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+    if (value[0] != Esc || value[1] == '\0') return nullptr;
+    return value;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+struct Match {
+    int key = NoKey;
+    std::size_t length = 0;  // 0: no bound sequence starts the bytes
+    bool longer = false;     // all the bytes are a proper prefix of a bound sequence
+};
+
+// The longest bound sequence that starts BYTES. Walks the prefixes of BYTES
+// only as far as some bound sequence still starts with them.
+Match LongestMatch(const Sequences& sequences, std::string_view bytes) {
+    Match match;
+    for (std::size_t length = 1; length <= bytes.size(); ++length) {
+        std::string_view prefix = bytes.substr(0, length);
+        auto it = sequences.lower_bound(prefix);
+        if (it == sequences.end() || !StartsWith(it->first, prefix)) return match;
+        if (it->first.size() == length) {
+            match.key = it->second;
+            match.length = length;
+            if (++it == sequences.end() || !StartsWith(it->first, prefix)) return match;
+        }
+    }
+    match.longer = true;
+    return match;
+}
+
+void PushCharacter(std::uint32_t ch, std::deque<std::uint8_t>& keys) {
+    int code = CharCodeOf(ch);
+    if (code >= 0) keys.push_back(static_cast<std::uint8_t>(code));
+}
+
+void PushKey(int key, std::deque<std::uint8_t>& keys) {
+    if (key == NoKey) return;
+    if (key >= CharacterKey) {
+        PushCharacter(static_cast<std::uint32_t>(key - CharacterKey), keys);
+        return;
+    }
+    keys.push_back(0);
+    keys.push_back(static_cast<std::uint8_t>(key));
+}
+
+bool IsParameter(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool IsFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// Decodes BYTES into keys. Unless LAST (no more bytes will follow), stops
+// where the rest may still grow into a longer sequence or character and
+// returns where; otherwise returns the size of BYTES.
+std::size_t Decode(const Sequences& sequences, std::string_view bytes, bool last,
+                   std::deque<std::uint8_t>& keys) {
+    const std::size_t size = bytes.size();
+    std::size_t at = 0;
+    while (at < size) {
+        auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte == Esc) {
+            std::string_view rest = bytes.substr(at);
+            Match match = LongestMatch(sequences, rest);
+            if (match.longer && !last) return at;
+            if (match.length > 0) {
+                PushKey(match.key, keys);
+                at += match.length;
+            } else if (rest.size() == 1) {
+                if (!last) return at;
+                keys.push_back(27);
+                ++at;
+            } else if (rest[1] == '[' || rest[1] == 'O') {
+                // A sequence no key here is bound to: dropped up to its final
+                // byte. A byte that cannot be in it ends it and counts alone.
+                std::size_t end = at + 2;
+                while (end < size && IsParameter(static_cast<unsigned char>(bytes[end]))) ++end;
+                if (end == size) {
+                    if (!last) return at;
+                } else if (IsFinal(static_cast<unsigned char>(bytes[end]))) {
+                    ++end;
+                }
+                at = end;
+            } else {
+                // The Esc key, then the next byte (Alt-x, a second Esc) anew.
+                keys.push_back(27);
+                ++at;
+            }
+        } else if (byte < 0x80) {
+            PushCharacter(byte, keys);
+            ++at;
+        } else {
+            wchar_t ch = 0;
+            std::mbstate_t state{};
+            std::size_t used = std::mbrtowc(&ch, bytes.data() + at, size - at, &state);
+            if (used == static_cast<std::size_t>(-2)) {
+                if (!last) return at;
+                at = size;  // a character cut short is dropped
+            } else if (used == static_cast<std::size_t>(-1) || used == 0) {
+                ++at;  // not a character of the locale: dropped
+            } else {
+                PushCharacter(static_cast<std::uint32_t>(ch), keys);
+                at += used;
+            }
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder() {
+    for (const Binding& b : Bindings) Bind(b.sequence, b.scan);
+}
+
+void KeyDecoder::BindTerminfo() {
+    // The entry's other keys (F11 and beyond, the keypad centre...) mean
+    // nothing here. Knowing their sequences keeps one that is no plain
+    // Esc [ sequence (rxvt's Shift-F11, Esc [23$) from swallowing the key
+    // after it. They never displace a common form.
+    for (const char* const* name = strnames; *name != nullptr; ++name) {
+        if ((*name)[0] != 'k') continue;
+        if (const char* sequence = EscapeCapability(*name)) sequences_.try_emplace(sequence, NoKey);
+    }
+    for (const Binding& b : TerminfoKeys)
+        if (const char* sequence = EscapeCapability(b.sequence)) sequences_.insert_or_assign(sequence, b.scan);
+}
+
+void KeyDecoder::Bind(std::string_view sequence, int scan) {
+    if (sequence.size() < 2 || sequence[0] != Esc) return;
+    sequences_.insert_or_assign(std::string(sequence), scan);
+}
+
+void KeyDecoder::Take(std::string_view bytes, std::deque<std::uint8_t>& keys) {
+    if (held_.empty()) {
+        std::size_t used = Decode(sequences_, bytes, false, keys);
+        held_.assign(bytes.substr(used));
+        return;
+    }
+    held_.append(bytes);
+    held_.erase(0, Decode(sequences_, held_, false, keys));
+}
+
+void KeyDecoder::Flush(std::deque<std::uint8_t>& keys) {
+    Decode(sequences_, held_, true, keys);
+    held_.clear();
+}
+
+int CharCodeOf(std::uint32_t ch) {
+    switch (ch) {
+        case 0: return -1;  // would read as the start of an extended key
+        case '\n': case '\r': return 13;
+        case 127: return 8;
+        default: break;
+    }
+    if (ch < 32) return static_cast<int>(ch);
+    return Cp437Of(static_cast<char32_t>(ch));
+}
+
+// Old ncurses path, removed with the switch
+
+namespace {
+
+// Key codes of the sequences bound here: this base plus the scan code. Far
+// above the codes ncurses gives the terminfo keys.
+constexpr int BoundKeyBase = 0x4000;
+
 // Codes that terminfo gave to a sequence bound above (extended names such
 // as kHOM5), with their scan codes.
 std::map<int, int> TerminfoCodes;
 
-void Bind(const char* sequence, int scan) {
+void DefineKey(const char* sequence, int scan) {
     if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1) || *sequence == '\0') return;
     int code = key_defined(sequence);
     if (code == 0)
@@ -66,9 +256,9 @@ void Bind(const char* sequence, int scan) {
 
 void BindKeys() {
     TerminfoCodes.clear();
-    Bind(tigetstr("kHOM5"), CtrlHome);
-    Bind(tigetstr("kEND5"), CtrlEnd);
-    for (const Binding& b : Bindings) Bind(b.sequence, b.scan);
+    DefineKey(tigetstr("kHOM5"), CtrlHome);
+    DefineKey(tigetstr("kEND5"), CtrlEnd);
+    for (const Binding& b : Bindings) DefineKey(b.sequence, b.scan);
 }
 
 int ScanCodeOf(int key) {
@@ -90,17 +280,6 @@ int ScanCodeOf(int key) {
     if (key > BoundKeyBase && key < BoundKeyBase + 256) return key - BoundKeyBase;
     auto it = TerminfoCodes.find(key);
     return it == TerminfoCodes.end() ? 0 : it->second;
-}
-
-int CharCodeOf(std::uint32_t ch) {
-    switch (ch) {
-        case 0: return -1;  // would read as the start of an extended key
-        case '\n': case '\r': return 13;
-        case 127: return 8;
-        default: break;
-    }
-    if (ch < 32) return static_cast<int>(ch);
-    return Cp437Of(static_cast<char32_t>(ch));
 }
 
 SequenceFilter::Verdict SequenceFilter::Take(std::uint32_t ch) {

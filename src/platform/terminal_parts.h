@@ -6,7 +6,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
+#include <string_view>
 
 namespace platform::terminal {
 
@@ -29,33 +32,56 @@ Fallback FallbackOf(std::uint8_t code);
 
 // Keys.
 
+// Turns the bytes a terminal sends into PC key codes: a character as its
+// code page 437 code, an extended key as 0 followed by its scan code. It
+// knows the common forms of xterm, rxvt, the Linux console, screen and tmux
+// in normal and application cursor mode, and the sequences that terminfo
+// gives the current terminal (BindTerminfo). Escape sequences of keys that
+// mean nothing here (Ctrl-Left, Shift-Up, Alt-Right, F12...) come to
+// nothing, instead of arriving as an Esc and text.
+class KeyDecoder {
+public:
+    // The common forms only.
+    KeyDecoder();
+    // Adds the key sequences of the current terminal's terminfo entry (after
+    // setupterm): arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10,
+    // Shift-Tab, Ctrl-Home (kHOM5), Ctrl-End (kEND5), keypad Enter (kent).
+    void BindTerminfo();
+    // Binds SEQUENCE (starting with Esc) to the extended key SCAN.
+    void Bind(std::string_view sequence, int scan);
+
+    // Decodes bytes read from the terminal, appending key codes to keys.
+    // Bytes at the end that may be the start of a longer sequence, or of a
+    // multibyte character, are held back until more bytes come.
+    void Take(std::string_view bytes, std::deque<std::uint8_t>& keys);
+    // True while bytes are held back: the caller waits the Esc delay for
+    // more, then calls Flush.
+    bool Holding() const { return !held_.empty(); }
+    // Nothing more came in time: a lone Esc is the Esc key; the rest held
+    // back is decoded as it stands.
+    void Flush(std::deque<std::uint8_t>& keys);
+
+private:
+    std::map<std::string, int, std::less<>> sequences_;  // sequence -> scan code
+    std::string held_;
+};
+
+// The PC character code of a typed character; -1 when there is none.
+int CharCodeOf(std::uint32_t ch);
+
+// OLD (goes when the terminal reads its own input):
 // Binds the escape sequences of common terminals that terminfo may lack
 // (Ctrl-Home, Ctrl-End, the other forms of Home, End, F1-F5, Shift-Tab).
 // Needs ncurses started with keypad on.
 void BindKeys();
 // The PC scan code of an ncurses key code; 0 when the key means nothing here.
 int ScanCodeOf(int key);
-// The PC character code of a typed character; -1 when there is none.
-int CharCodeOf(std::uint32_t ch);
-
-// Spots the escape sequences that no key is bound to (Ctrl-Left, Shift-Up,
-// Alt-Right... as xterm sends them to a terminal type without them), which
-// ncurses hands on as Esc and plain characters: Esc followed in the same
-// batch of input by '[' or 'O', then parameter bytes and a final byte. They
-// are dropped, as keys that mean nothing here are, instead of arriving as
-// an Esc and text.
 class SequenceFilter {
 public:
     enum class Verdict { Keep, Drop, DropWithEsc };
-    // A new batch of input read at once: an Esc of an earlier batch was a
-    // key of its own.
     void NewBatch() { afterEsc_ = false; }
-    // A key that ncurses recognised.
     void Key() { afterEsc_ = inSequence_ = false; }
-    // The next character of the batch: keep it, drop it, or drop it and the
-    // Esc kept just before it.
     Verdict Take(std::uint32_t ch);
-
 private:
     bool afterEsc_ = false;
     bool inSequence_ = false;
