@@ -1,6 +1,6 @@
-// Keys and a report on the terminal platform itself (ncursesw on a real
+// Keys and a report on the terminal platform itself (on a real
 // terminal), in the process: what a key costs with the screen presented
-// through ncurses, without the wait for the key. Runs in a terminal, in a
+// to the terminal, without the wait for the key. Runs in a terminal, in a
 // folder of generated trees (bench/process.sh starts it in tmux); the
 // results go to --benchmark_out, since the terminal shows the program.
 #include <benchmark/benchmark.h>

@@ -1,11 +1,10 @@
 // The terminal platform: the 80x25 screen, keys, clock, speaker and printer
-// of the program on a terminal through ncursesw.
+// of the program on a terminal described by terminfo (ncursesw's).
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <linux/kd.h>
 #include <linux/keyboard.h>
 #include <poll.h>
@@ -18,16 +17,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <csignal>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -157,25 +155,6 @@ void InstallFatalHandlers() {
     }
 }
 
-// A terminfo string without its padding marks ($<5>), which only tputs
-// understands.
-std::string Capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    std::string out;
-    for (const char* p = value; *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* end = std::strchr(p, '>');
-            if (end) {
-                p = end;
-                continue;
-            }
-        }
-        out += *p;
-    }
-    return out;
-}
-
 // ---------------------------------------------------------------------------
 
 long long MonotonicNanoseconds() {
@@ -184,14 +163,28 @@ long long MonotonicNanoseconds() {
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-constexpr short CursesColour(int colour) {
-    // DOS colour order has red and blue swapped against the ANSI order.
-    return static_cast<short>((colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2));
+// How long the rest of an escape sequence may take to come after its Esc;
+// an Esc alone that long is the Esc key.
+constexpr int EscDelayMs = 25;
+
+// Writes all of bytes to the terminal.
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (n == 0 || errno != EINTR) {
+            return;  // the terminal is gone: the wait for a key sees that
+        }
+    }
 }
 
 class Terminal final : public Platform {
 public:
-    Terminal(FILE* tty, SCREEN* screen, std::string startDirectory);
+    Terminal(FILE* tty, std::string startDirectory);
     ~Terminal() override { Close(); }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -202,7 +195,7 @@ public:
     void Present(std::span<const Cell, ScreenCells> cells) override;
     void SetCursor(int row, int col, int shape) override;
     void SetBorder(int colour) override;
-    bool IsMonochrome() override { return !colour_; }
+    bool IsMonochrome() override { return !display_.Colour(); }
     bool KeyAvailable() override;
     std::uint8_t ReadKey() override;
     void WaitForEvent() override;
@@ -215,93 +208,68 @@ public:
     std::string StartDirectory() override { return startDirectory_; }
 
 private:
-    struct Glyph {
-        wchar_t ch;
-        attr_t attrs;  // A_ALTCHARSET for a line-drawing character
-    };
-
-    void SetUpGlyphs();
+    void EnterRawMode();
     void PrepareRescue();
     void Pump();
+    bool ReadInput();
+    void CtrlOnConsole(std::size_t from);
     [[noreturn]] void End();
-    void Push(int code) { keys_.push_back(static_cast<std::uint8_t>(code)); }
+    void MeasureWindow();
     void Resize();
     void Redraw();
-    void PaintSurround();
-    void DrawChanged();
-    void ShowCursor();
-    cchar_t CellChar(Cell cell);
-    short PairFor(int fg, int bg);
-    bool PlayTones(std::span<const Tone> tones);
 
     FILE* tty_;
-    SCREEN* screen_;
     int fd_;
-    WINDOW* input_ = nullptr;
     bool closed_ = false;
     bool console_ = false;  // the Linux console: lock state and tones
-    bool colour_ = false;
-    bool sixteen_ = false;
-    int pairLimit_ = 0;
-    short nextPair_ = 1;
-    std::array<short, 128> pairs_{};
-    std::array<Glyph, 256> glyphs_{};
+    int rows_ = ScreenRows, cols_ = ScreenCols;
+    terminal::Display display_;
+    std::string out_;  // the bytes of one picture, written at once
 
     std::array<Cell, ScreenCells> latest_{};  // as the program last presented it
-    std::array<Cell, ScreenCells> drawn_{};   // as written to the curses screen
-    bool drawnValid_ = false;
-    bool tooSmall_ = false;
-    int top_ = 0, left_ = 0;
-    int border_ = 0;
     int cursorRow_ = 1, cursorCol_ = 1, cursorShape_ = 0;
-    int shownShape_ = 1;
 
+    terminal::KeyDecoder decoder_;
     std::deque<std::uint8_t> keys_;
     // When Pump last took all the terminal had (CLOCK_MONOTONIC, ns).
     long long emptyLookAt_ = 0;
     // The local time of the second nowSecond_.
     std::time_t nowSecond_ = -1;
     DateTime now_{};
-    terminal::SequenceFilter sequences_;
     std::string startDirectory_;
     terminal::Printer printer_;
 };
 
 Terminal* active = nullptr;
 
-Terminal::Terminal(FILE* tty, SCREEN* screen, std::string startDirectory)
-    : tty_(tty),
-      screen_(screen),
-      fd_(fileno(tty)),
-      startDirectory_(startDirectory),
-      printer_(std::move(startDirectory)) {
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    set_escdelay(25);
-    // A screen update is never cut short by typed keys: each present leaves
-    // the whole picture on the terminal.
-    typeahead(-1);
-    // Keys are read through a pad, which reading never refreshes (a window
-    // would be drawn over the screen at the first read).
-    input_ = newpad(1, 1);
-    keypad(input_, TRUE);
-    nodelay(input_, TRUE);
-    terminal::BindKeys();
-
+Terminal::Terminal(FILE* tty, std::string startDirectory)
+    : tty_(tty), fd_(fileno(tty)), startDirectory_(startDirectory), printer_(std::move(startDirectory)) {
+    EnterRawMode();
+    decoder_.BindTerminfo();
     char kind = 0;
     console_ = ::ioctl(fd_, KDGKBTYPE, &kind) == 0;
-    if (has_colors() && start_color() == OK) {
-        colour_ = true;
-        sixteen_ = COLORS >= 16;
-        pairLimit_ = std::min(COLOR_PAIRS, 129);
-    }
-    SetUpGlyphs();
+    display_.Setup();
     latest_.fill(Cell{' ', 0x07});
+    MeasureWindow();
     PrepareRescue();
     rescue.armed = 1;
+    // The alternate screen, the keypad's keys, the line-drawing set.
+    WriteAll(fd_, terminal::Capability("smcup") + terminal::Capability("smkx") + terminal::Capability("enacs"));
     Redraw();
+}
+
+// Keys as they are typed, Ctrl-C, Ctrl-Z and Ctrl-S among them; no echo. A
+// read returns at once with what has come, or nothing.
+void Terminal::EnterRawMode() {
+    termios mode{};
+    if (::tcgetattr(fd_, &mode) != 0) return;
+    mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    mode.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    mode.c_cflag = (mode.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    ::tcsetattr(fd_, TCSADRAIN, &mode);
 }
 
 void Terminal::Close() {
@@ -309,52 +277,21 @@ void Terminal::Close() {
     closed_ = true;
     printer_.EndJob();
     rescue.armed = 0;
-    endwin();
-    if (input_) delwin(input_);
-    delscreen(screen_);
+    WriteAll(fd_, std::string_view(rescue.reset, static_cast<std::size_t>(rescue.length)));
+    if (rescue.haveMode) ::tcsetattr(fd_, TCSADRAIN, &rescue.mode);
     std::fclose(tty_);
 }
 
-// The character each code shows as: its Unicode glyph where the locale can
-// write it, else the terminal's line-drawing character, else ASCII.
-void Terminal::SetUpGlyphs() {
-    const char* codeset = nl_langinfo(CODESET);
-    bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-    for (int code = 0; code < 256; ++code) {
-        auto wc = static_cast<wchar_t>(terminal::UnicodeOf(static_cast<std::uint8_t>(code)));
-        bool writable = wcwidth(wc) == 1;
-        if (writable && !utf8) {
-            char bytes[MB_LEN_MAX];
-            std::mbstate_t state{};
-            writable = std::wcrtomb(bytes, wc, &state) != static_cast<std::size_t>(-1);
-        }
-        if (writable) {
-            glyphs_[static_cast<std::size_t>(code)] = {wc, A_NORMAL};
-            continue;
-        }
-        terminal::Fallback f = terminal::FallbackOf(static_cast<std::uint8_t>(code));
-        Glyph g{static_cast<wchar_t>(f.ascii), A_NORMAL};
-        if (f.acs) {
-            wchar_t text[CCHARW_MAX + 1] = {};
-            attr_t attrs = 0;
-            short pair = 0;
-            if (getcchar(NCURSES_WACS(f.acs), text, &attrs, &pair, nullptr) == OK && text[0] != 0)
-                g = {text[0], attrs & A_ALTCHARSET};
-        }
-        glyphs_[static_cast<std::size_t>(code)] = g;
-    }
-}
-
-// What a signal handler writes to put the terminal back: normal
+// What puts the terminal back, at the end and from a signal handler: normal
 // attributes and colours, the cursor, the keypad, the normal screen.
 void Terminal::PrepareRescue() {
-    std::string reset = Capability("sgr0") + Capability("op") + Capability("cnorm") + Capability("rmkx");
-    std::string leave = Capability("rmcup");
+    std::string reset = terminal::Capability("sgr0") + terminal::Capability("op") + terminal::Capability("cnorm") +
+                        terminal::Capability("rmkx");
+    std::string leave = terminal::Capability("rmcup");
     if (!leave.empty()) {
         reset += leave;
     } else {
-        std::string move = Capability("cup");
-        if (!move.empty()) reset += tiparm(move.c_str(), LINES - 1, 0);
+        reset += terminal::Capability(terminal::Capability("cup"), rows_ - 1, 0);
         reset += "\r\n";
     }
     std::size_t n = std::min(reset.size(), sizeof rescue.reset);
@@ -364,125 +301,42 @@ void Terminal::PrepareRescue() {
     rescue.length = static_cast<sig_atomic_t>(n);
 }
 
-short Terminal::PairFor(int fg, int bg) {
-    int key = bg * 16 + fg;
-    if (pairs_[static_cast<std::size_t>(key)] != 0) return pairs_[static_cast<std::size_t>(key)];
-    if (nextPair_ < pairLimit_ && init_pair(nextPair_, CursesColour(fg), CursesColour(bg)) == OK) {
-        pairs_[static_cast<std::size_t>(key)] = nextPair_;
-        return nextPair_++;
-    }
-    // No pair left: the same background at least.
-    for (int f = 0; f < 16; ++f)
-        if (short p = pairs_[static_cast<std::size_t>(bg * 16 + f)]) return p;
-    return 0;
-}
-
-cchar_t Terminal::CellChar(Cell cell) {
-    Glyph g = glyphs_[cell.ch];
-    attr_t attrs = g.attrs;
-    short pair = 0;
-    int a = cell.attr;
-    if (colour_) {
-        int fg = a & 15;
-        if (!sixteen_) {
-            if (fg & 8) attrs |= A_BOLD;
-            fg &= 7;
-        }
-        pair = PairFor(fg, (a >> 4) & 7);
-    } else {
-        // As a monochrome adapter shows the attributes.
-        if ((a & 0x77) == 0) g = {L' ', A_NORMAL}, attrs = A_NORMAL;
-        if (a & 0x08) attrs |= A_BOLD;
-        if (a & 0x70)
-            attrs |= A_REVERSE;
-        else if ((a & 0x07) == 1)
-            attrs |= A_UNDERLINE;
-    }
-    if (a & 0x80) attrs |= A_BLINK;
-    wchar_t text[2] = {g.ch, 0};
-    cchar_t cc{};
-    setcchar(&cc, text, attrs, pair, nullptr);
-    return cc;
-}
-
-void Terminal::PaintSurround() {
-    cchar_t blank{};
-    setcchar(&blank, L" ", A_NORMAL, colour_ ? PairFor(7, border_) : 0, nullptr);
-    for (int y = 0; y < LINES; ++y) {
-        if (y < top_ || y >= top_ + ScreenRows) {
-            mvhline_set(y, 0, &blank, COLS);
-            continue;
-        }
-        if (left_ > 0) mvhline_set(y, 0, &blank, left_);
-        int right = COLS - (left_ + ScreenCols);
-        if (right > 0) mvhline_set(y, left_ + ScreenCols, &blank, right);
-    }
-}
-
-void Terminal::DrawChanged() {
-    for (int i = 0; i < ScreenCells; ++i) {
-        auto k = static_cast<std::size_t>(i);
-        // Most rows are as they were: a row is compared as its bytes.
-        if (drawnValid_ && i % ScreenCols == 0 &&
-            std::memcmp(&latest_[k], &drawn_[k], ScreenCols * sizeof(Cell)) == 0) {
-            i += ScreenCols - 1;
-            continue;
-        }
-        if (drawnValid_ && latest_[k] == drawn_[k]) continue;
-        cchar_t cc = CellChar(latest_[k]);
-        // The bottom right corner of the window cannot take the cursor
-        // after the character: the character is written all the same.
-        mvadd_wch(top_ + i / ScreenCols, left_ + i % ScreenCols, &cc);
-        drawn_[k] = latest_[k];
-    }
-    drawnValid_ = true;
-}
-
-void Terminal::ShowCursor() {
-    int shape = tooSmall_ ? 0 : cursorShape_;
-    if (shape != shownShape_) {
-        if (curs_set(shape) == ERR && shape == 2) curs_set(1);
-        shownShape_ = shape;
-    }
-    if (shape == 0) {
-        leaveok(stdscr, TRUE);
-    } else {
-        leaveok(stdscr, FALSE);
-        move(top_ + cursorRow_ - 1, left_ + cursorCol_ - 1);
-    }
-}
-
 void Terminal::Present(std::span<const Cell, ScreenCells> cells) {
     std::copy(cells.begin(), cells.end(), latest_.begin());
-    if (tooSmall_) return;
-    DrawChanged();
-    ShowCursor();
-    wrefresh(stdscr);
+    if (display_.TooSmall()) return;
+    out_.clear();
+    display_.Paint(latest_, cursorRow_, cursorCol_, cursorShape_, out_);
+    WriteAll(fd_, out_);
 }
 
 void Terminal::Redraw() {
-    tooSmall_ = LINES < ScreenRows || COLS < ScreenCols;
-    werase(stdscr);
-    if (tooSmall_) {
-        std::string notice = "Please make the window at least 80x25 (it is " + std::to_string(COLS) + "x" +
-                             std::to_string(LINES) + ").";
-        mvaddnstr(0, 0, notice.c_str(), COLS);
+    out_.clear();
+    if (display_.TooSmall()) {
+        display_.Notice("Please make the window at least 80x25 (it is " + std::to_string(cols_) + "x" +
+                            std::to_string(rows_) + ").",
+                        out_);
     } else {
-        top_ = (LINES - ScreenRows) / 2;
-        left_ = (COLS - ScreenCols) / 2;
-        PaintSurround();
-        drawnValid_ = false;
-        DrawChanged();
+        display_.Invalidate();
+        display_.Paint(latest_, cursorRow_, cursorCol_, cursorShape_, out_);
     }
-    ShowCursor();
-    clearok(curscr, TRUE);
-    wrefresh(stdscr);
+    WriteAll(fd_, out_);
+}
+
+// The window's size from the terminal, else from terminfo.
+void Terminal::MeasureWindow() {
+    winsize size{};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows_ = size.ws_row;
+        cols_ = size.ws_col;
+    } else {
+        rows_ = std::max(tigetnum("lines"), 1);
+        cols_ = std::max(tigetnum("cols"), 1);
+    }
+    display_.Resize(rows_, cols_);
 }
 
 void Terminal::Resize() {
-    winsize size{};
-    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resize_term(size.ws_row, size.ws_col);
+    MeasureWindow();
     PrepareRescue();
     Redraw();
 }
@@ -495,12 +349,7 @@ void Terminal::SetCursor(int row, int col, int shape) {
     cursorShape_ = shape;
 }
 
-void Terminal::SetBorder(int colour) {
-    colour &= 7;
-    if (colour == border_) return;
-    border_ = colour;
-    if (!tooSmall_) PaintSurround();
-}
+void Terminal::SetBorder(int colour) { display_.SetBorder(colour & 7); }
 
 // Takes every key that has arrived, and a change of window size; ends the
 // program here when a termination signal came.
@@ -515,38 +364,38 @@ void Terminal::Pump() {
             if (std::memchr(drained, 'w', static_cast<std::size_t>(n))) resized = true;
         if (resized) Resize();
     }
-    sequences_.NewBatch();
-    for (;;) {
-        wint_t ch = 0;
-        int kind = wget_wch(input_, &ch);
-        if (kind == ERR) break;
-        if (kind == KEY_CODE_YES) {
-            sequences_.Key();
-            auto key = static_cast<int>(ch);
-            if (key == KEY_ENTER)
-                Push(13);
-            else if (key == KEY_BACKSPACE)
-                Push(8);
-            else if (int scan = terminal::ScanCodeOf(key)) {
-                // The Linux console sends the same Home and End with Ctrl
-                // held; its shift state tells them apart.
-                if (console_ && (scan == 71 || scan == 79) && (ShiftState() & 0x04)) scan = scan == 71 ? 119 : 117;
-                Push(0);
-                Push(scan);
-            }
-            // Other keys (KEY_RESIZE among them: the size is taken from the
-            // signal) mean nothing here.
-            continue;
-        }
-        using Verdict = terminal::SequenceFilter::Verdict;
-        Verdict verdict = sequences_.Take(static_cast<std::uint32_t>(ch));
-        if (verdict == Verdict::DropWithEsc) keys_.pop_back();
-        if (verdict != Verdict::Keep) continue;
-        // A character that code page 437 lacks is not delivered at all.
-        int code = terminal::CharCodeOf(static_cast<std::uint32_t>(ch));
-        if (code >= 0) Push(code);
+    std::size_t from = keys_.size();
+    while (ReadInput()) {
     }
+    // The rest of an escape sequence may still be on its way.
+    while (decoder_.Holding()) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, EscDelayMs) > 0 && (p.revents & POLLIN) && ReadInput()) continue;
+        decoder_.Flush(keys_);
+    }
+    if (console_) CtrlOnConsole(from);
     emptyLookAt_ = MonotonicNanoseconds();
+}
+
+// Reads what the terminal has; true when the read filled the buffer (there
+// may be more).
+bool Terminal::ReadInput() {
+    char bytes[512];
+    ssize_t n = ::read(fd_, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) return false;
+    decoder_.Take(std::string_view(bytes, static_cast<std::size_t>(n)), keys_);
+    return n == static_cast<ssize_t>(sizeof bytes);
+}
+
+// The Linux console sends the same Home and End with Ctrl held; its shift
+// state tells them apart.
+void Terminal::CtrlOnConsole(std::size_t from) {
+    for (std::size_t i = from; i + 1 < keys_.size(); ++i) {
+        if (keys_[i] != 0) continue;
+        std::uint8_t& scan = keys_[++i];
+        if ((scan == 71 || scan == 79) && (ShiftState() & 0x04)) scan = scan == 71 ? 119 : 117;
+    }
 }
 
 bool Terminal::KeyAvailable() {
@@ -628,21 +477,21 @@ DateTime Terminal::Now() {
 }
 
 // The Linux console's speaker plays the tones themselves.
-bool Terminal::PlayTones(std::span<const Tone> tones) {
+bool PlayTones(int fd, std::span<const Tone> tones) {
     for (const Tone& t : tones) {
         int divisor = t.hertz > 0 ? 1193180 / t.hertz : 0;
-        if (::ioctl(fd_, KIOCSOUND, divisor) != 0) return false;
+        if (::ioctl(fd, KIOCSOUND, divisor) != 0) return false;
         timespec pause{t.ms / 1000, (t.ms % 1000) * 1000000L};
         while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
         }
     }
-    ::ioctl(fd_, KIOCSOUND, 0);
+    ::ioctl(fd, KIOCSOUND, 0);
     return true;
 }
 
 void Terminal::Sound(SoundKind, std::span<const Tone> tones) {
-    if (console_ && !tones.empty() && PlayTones(tones)) return;
-    beep();
+    if (console_ && !tones.empty() && PlayTones(fd_, tones)) return;
+    WriteAll(fd_, display_.Bell());
 }
 
 extern "C" void CloseAtExit() {
@@ -695,9 +544,8 @@ int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
     std::setlocale(LC_NUMERIC, "C");
     // A print spooler that stops reading must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
-    // In raw mode Ctrl-Z is a key, not a stop. Ignoring the stop signal also
-    // keeps ncurses from switching a handler of its own off and on around
-    // every screen update (two system calls each time).
+    // In raw mode Ctrl-Z is a key, not a stop; a stop sent from outside
+    // would leave the shell a terminal in raw mode.
     std::signal(SIGTSTP, SIG_IGN);
     std::string start = CurrentDirectory();
 
@@ -707,22 +555,19 @@ int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
         return 1;
     }
     rescue.haveMode = ::tcgetattr(fileno(tty), &rescue.mode) == 0;
-    // Our handler first, so that ncurses leaves the window size to us.
     InstallWindowChange();
-    SCREEN* screen = newterm(nullptr, tty, tty);
+    int error = 0;
+    bool known = setupterm(nullptr, fileno(tty), &error) == OK;
     // A terminal that cannot place the cursor cannot show the screen.
-    if (screen == nullptr || Capability("cup").empty()) {
-        if (screen) {
-            endwin();
-            delscreen(screen);
-        }
+    if (!known || terminal::Capability("cup").empty()) {
+        if (known) del_curterm(cur_term);
         const char* type = std::getenv("TERM");
         std::fprintf(stderr, "velmora: cannot use the terminal type '%s'\n", type ? type : "");
         std::fclose(tty);
         return 1;
     }
 
-    Terminal terminal(tty, screen, start);
+    Terminal terminal(tty, start);
     active = &terminal;
     Current = &terminal;
     static bool atExitSet = false;

@@ -1,4 +1,4 @@
-// The terminal platform on ncursesw.
+// The terminal platform: a terminal described by terminfo.
 #pragma once
 
 #include <functional>

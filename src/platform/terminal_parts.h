@@ -5,11 +5,15 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
+#include <span>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace platform::terminal {
 
@@ -29,6 +33,87 @@ struct Fallback {
     char ascii;
 };
 Fallback FallbackOf(std::uint8_t code);
+
+// Terminfo.
+
+// A string capability of the current terminal without its padding marks
+// ($<5>), which only tputs understands; empty when the terminal has none.
+std::string Capability(const char* name);
+// A parameterised capability (cup, setaf...) with its arguments, without
+// padding marks.
+std::string Capability(const std::string& format, int a, int b = 0);
+
+// The screen.
+
+// What the terminal shows, and the bytes that bring it to a new picture:
+// the program's 80x25 cells stand centred in the window, the cells around
+// them in the border colour, and only the cells that changed since the last
+// picture are written. The caller sends the bytes in one write.
+class Display {
+public:
+    // Reads the capabilities of the current terminal (after setupterm) and
+    // works out the glyph of each code for the locale.
+    void Setup();
+    bool Colour() const { return colour_; }
+    // The window's size; the next Paint draws everything.
+    void Resize(int rows, int cols);
+    bool TooSmall() const { return rows_ < ScreenRows || cols_ < ScreenCols; }
+    // Makes the next Paint draw everything, after the screen was cleared.
+    void Invalidate() { valid_ = false; }
+    void SetBorder(int colour);
+    // Appends the bytes that show cells with the cursor at row/col (from 1)
+    // in shape 0 hidden, 1 underline or 2 block.
+    void Paint(std::span<const Cell, ScreenCells> cells, int row, int col, int shape, std::string& out);
+    // Appends the bytes that show a one-line notice on a cleared window.
+    void Notice(const std::string& text, std::string& out);
+    // The bell.
+    const std::string& Bell() const { return bell_; }
+
+private:
+    // Attributes as the terminal has them: the modes bits, a colour index or
+    // -1 for not known.
+    enum Mode : unsigned { Bold = 1, Blink = 2, Reverse = 4, Underline = 8 };
+    struct Pen {
+        unsigned modes = 0;
+        int fg = -1, bg = -1;
+        int acs = -1;  // line-drawing set on (1), off (0), not known (-1)
+    };
+    struct Glyph {
+        char bytes[8];
+        std::uint8_t length;
+        bool acs;
+    };
+
+    void SetUpGlyphs();
+    Pen PenOf(Cell cell, bool acs) const;
+    void Use(const Pen& pen, std::string& out);
+    void Reset(std::string& out);
+    void MoveTo(int row, int col, std::string& out);
+    void Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out);
+    void PaintSurround(std::string& out);
+    void ShowCursor(int row, int col, int shape, std::string& out);
+
+    // Capabilities.
+    std::string cup_, sgr0_, clear_, bell_;
+    std::string bold_, blink_, rev_, smul_, smacs_, rmacs_;
+    std::string civis_, cnorm_, cvvis_;
+    std::string setaf_[16], setab_[8];
+    bool ansiCup_ = false;
+    bool colour_ = false, sixteen_ = false;
+    bool lastCellScrolls_ = false;  // auto margins without the newline glitch
+    bool acsUsed_ = false;
+
+    std::array<Glyph, 256> glyphs_{};
+    std::array<Cell, ScreenCells> shown_{};
+    bool valid_ = false;
+    bool surroundValid_ = false;
+    int rows_ = ScreenRows, cols_ = ScreenCols;
+    int top_ = 0, left_ = 0;
+    int border_ = 0;
+    Pen pen_;
+    int atRow_ = -1, atCol_ = -1;  // where the cursor is; -1 not known
+    int shape_ = -1;
+};
 
 // Keys.
 
@@ -68,24 +153,6 @@ private:
 
 // The PC character code of a typed character; -1 when there is none.
 int CharCodeOf(std::uint32_t ch);
-
-// OLD (goes when the terminal reads its own input):
-// Binds the escape sequences of common terminals that terminfo may lack
-// (Ctrl-Home, Ctrl-End, the other forms of Home, End, F1-F5, Shift-Tab).
-// Needs ncurses started with keypad on.
-void BindKeys();
-// The PC scan code of an ncurses key code; 0 when the key means nothing here.
-int ScanCodeOf(int key);
-class SequenceFilter {
-public:
-    enum class Verdict { Keep, Drop, DropWithEsc };
-    void NewBatch() { afterEsc_ = false; }
-    void Key() { afterEsc_ = inSequence_ = false; }
-    Verdict Take(std::uint32_t ch);
-private:
-    bool afterEsc_ = false;
-    bool inSequence_ = false;
-};
 
 // Printer: /dev/lp0, else the spooler `lp`, else the file PRINTER.TXT in
 // the start-up directory. One report is one job.

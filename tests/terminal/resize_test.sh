@@ -7,8 +7,13 @@
 title="VELMORA (TM) Main Menu"
 # The title stands at column 30 of row 4 of the program's screen.
 title_at() { [ "$(position_of "$title")" = "$1 $2" ]; }
-# The first cells of a row of the screen are painted blue.
-border_blue() { tm capture-pane -t t -p -e -S $(($1 - 1)) -E $(($1 - 1)) | grep -q "^$(printf '\033')\[44m  "; }
+# The first cells of a row of the screen are painted blue (whatever the
+# foreground of those blanks).
+border_blue() {
+    local esc
+    esc=$(printf '\033')
+    tm capture-pane -t t -p -e -S $(($1 - 1)) -E $(($1 - 1)) | grep -qE "^($esc\[[0-9;]*m)*$esc\[44m  "
+}
 
 start_velmora 100 30
 wait_until title_at 40 6 || fail "not centred in 100x30: $(position_of "$title")"

@@ -1,0 +1,270 @@
+// The picture on the terminal: the program's cells written with terminfo's
+// strings, only where they changed, as one block of bytes per picture.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/terminal_parts.h"
+
+namespace platform::terminal {
+
+namespace {
+
+std::string WithoutPadding(const char* value) {
+    std::string out;
+    for (const char* p = value; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            if (const char* end = std::strchr(p, '>')) {
+                p = end;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+constexpr int CursesColour(int colour) {
+    // DOS colour order has red and blue swapped against the ANSI order.
+    return (colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+}
+
+// The usual cursor address of ANSI terminals, written without the terminfo
+// interpreter.
+constexpr const char* AnsiCup = "\033[%i%p1%d;%p2%dH";
+
+}  // namespace
+
+std::string Capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return WithoutPadding(value);
+}
+
+std::string Capability(const std::string& format, int a, int b) {
+    if (format.empty()) return {};
+    const char* value = tiparm(format.c_str(), a, b);
+    return value ? WithoutPadding(value) : std::string{};
+}
+
+void Display::Setup() {
+    cup_ = Capability("cup");
+    ansiCup_ = cup_ == AnsiCup;
+    sgr0_ = Capability("sgr0");
+    clear_ = Capability("clear");
+    bell_ = Capability("bel");
+    if (bell_.empty()) bell_ = Capability("flash");
+    bold_ = Capability("bold");
+    blink_ = Capability("blink");
+    rev_ = Capability("rev");
+    smul_ = Capability("smul");
+    smacs_ = Capability("smacs");
+    rmacs_ = Capability("rmacs");
+    civis_ = Capability("civis");
+    cnorm_ = Capability("cnorm");
+    cvvis_ = Capability("cvvis");
+    if (cvvis_.empty()) cvvis_ = cnorm_;
+    lastCellScrolls_ = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+
+    std::string setaf = Capability("setaf"), setab = Capability("setab");
+    int colours = tigetnum("colors");
+    colour_ = colours >= 8 && !setaf.empty() && !setab.empty() && !sgr0_.empty();
+    sixteen_ = colour_ && colours >= 16;
+    if (colour_) {
+        for (int c = 0; c < (sixteen_ ? 16 : 8); ++c) setaf_[c] = Capability(setaf, c);
+        for (int c = 0; c < 8; ++c) setab_[c] = Capability(setab, c);
+    }
+    SetUpGlyphs();
+    valid_ = surroundValid_ = false;
+}
+
+// The bytes each code shows as: its Unicode character where the locale can
+// write it, else the terminal's line-drawing character, else ASCII.
+void Display::SetUpGlyphs() {
+    const char* codeset = nl_langinfo(CODESET);
+    bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    std::string acsc = Capability("acsc");
+    acsUsed_ = false;
+    for (int code = 0; code < 256; ++code) {
+        Glyph& g = glyphs_[static_cast<std::size_t>(code)];
+        auto wc = static_cast<wchar_t>(UnicodeOf(static_cast<std::uint8_t>(code)));
+        char bytes[MB_LEN_MAX];
+        std::mbstate_t state{};
+        std::size_t n = wcwidth(wc) == 1 ? std::wcrtomb(bytes, wc, &state) : static_cast<std::size_t>(-1);
+        if (n != static_cast<std::size_t>(-1) && n < sizeof g.bytes && (utf8 || n == 1)) {
+            std::memcpy(g.bytes, bytes, n);
+            g.length = static_cast<std::uint8_t>(n);
+            g.acs = false;
+            continue;
+        }
+        Fallback f = FallbackOf(static_cast<std::uint8_t>(code));
+        g = {{f.ascii}, 1, false};
+        if (f.acs == 0 || smacs_.empty()) continue;
+        for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+            if (acsc[i] != f.acs) continue;
+            g = {{acsc[i + 1]}, 1, true};
+            acsUsed_ = true;
+            break;
+        }
+    }
+}
+
+void Display::Resize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    top_ = std::max(0, (rows - ScreenRows) / 2);
+    left_ = std::max(0, (cols - ScreenCols) / 2);
+    valid_ = surroundValid_ = false;
+}
+
+void Display::SetBorder(int colour) {
+    if (colour == border_) return;
+    border_ = colour;
+    surroundValid_ = false;
+}
+
+Display::Pen Display::PenOf(Cell cell, bool acs) const {
+    Pen pen;
+    pen.acs = acs ? 1 : 0;
+    int a = cell.attr;
+    if (a & 0x80) pen.modes |= Blink;
+    if (colour_) {
+        int fg = a & 15;
+        if (!sixteen_) {
+            if (fg & 8) pen.modes |= Bold;
+            fg &= 7;
+        }
+        pen.fg = CursesColour(fg);
+        pen.bg = CursesColour((a >> 4) & 7);
+        return pen;
+    }
+    // As a monochrome adapter shows the attributes.
+    if (a & 0x08) pen.modes |= Bold;
+    if (a & 0x70)
+        pen.modes |= Reverse;
+    else if ((a & 0x07) == 1)
+        pen.modes |= Underline;
+    return pen;
+}
+
+// Back to plain text: sgr0 also ends the colours and, on most terminals, the
+// line-drawing set.
+void Display::Reset(std::string& out) {
+    out += sgr0_;
+    pen_ = Pen{};
+    pen_.acs = acsUsed_ ? -1 : 0;
+}
+
+void Display::Use(const Pen& pen, std::string& out) {
+    // A mode is switched off only by starting over.
+    if (pen_.modes & ~pen.modes) Reset(out);
+    unsigned add = pen.modes & ~pen_.modes;
+    if (add & Bold) out += bold_;
+    if (add & Blink) out += blink_;
+    if (add & Reverse) out += rev_;
+    if (add & Underline) out += smul_;
+    pen_.modes = pen.modes;
+    if (colour_) {
+        if (pen.fg != pen_.fg) out += setaf_[pen.fg];
+        if (pen.bg != pen_.bg) out += setab_[pen.bg];
+        pen_.fg = pen.fg;
+        pen_.bg = pen.bg;
+    }
+    if (pen.acs != pen_.acs) {
+        out += pen.acs ? smacs_ : rmacs_;
+        pen_.acs = pen.acs;
+    }
+}
+
+void Display::MoveTo(int row, int col, std::string& out) {
+    if (row == atRow_ && col == atCol_) return;
+    if (ansiCup_) {
+        char text[24];
+        int n = std::snprintf(text, sizeof text, "\033[%d;%dH", row + 1, col + 1);
+        out.append(text, static_cast<std::size_t>(n));
+    } else {
+        out += Capability(cup_, row, col);
+    }
+    atRow_ = row;
+    atCol_ = col;
+}
+
+// One cell of the window (row and col from 0).
+void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out) {
+    // Writing the last cell of a terminal with plain auto margins would
+    // scroll the window: that one cell stays unwritten.
+    if (lastCellScrolls_ && row == rows_ - 1 && col == cols_ - 1) return;
+    MoveTo(row, col, out);
+    Use(pen, out);
+    out.append(glyph.bytes, glyph.length);
+    // After the last column the terminal's cursor waits to wrap: where it
+    // stands is not known for sure.
+    if (++atCol_ >= cols_) atRow_ = atCol_ = -1;
+}
+
+void Display::PaintSurround(std::string& out) {
+    // Light grey on the border colour; plain on a monochrome display.
+    Pen pen = colour_ ? PenOf(Cell{' ', static_cast<std::uint8_t>(0x07 | border_ << 4)}, false) : Pen{0, -1, -1, 0};
+    Glyph blank{{' '}, 1, false};
+    for (int y = 0; y < rows_; ++y) {
+        bool inside = y >= top_ && y < top_ + ScreenRows;
+        for (int x = 0; x < cols_; ++x) {
+            if (inside && x == left_) x += ScreenCols;
+            if (x < cols_) Put(y, x, blank, pen, out);
+        }
+    }
+    surroundValid_ = true;
+}
+
+void Display::ShowCursor(int row, int col, int shape, std::string& out) {
+    if (shape != shape_) {
+        out += shape == 0 ? civis_ : shape == 2 ? cvvis_ : cnorm_;
+        shape_ = shape;
+    }
+    if (shape != 0) MoveTo(top_ + row - 1, left_ + col - 1, out);
+}
+
+void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, int shape, std::string& out) {
+    if (!valid_) {
+        Reset(out);
+        out += clear_;
+        atRow_ = atCol_ = -1;
+        surroundValid_ = false;
+    }
+    if (!surroundValid_) PaintSurround(out);
+    const Glyph blank{{' '}, 1, false};
+    for (int r = 0; r < ScreenRows; ++r) {
+        auto first = static_cast<std::size_t>(r * ScreenCols);
+        // Most rows are as they were: a row is compared as its bytes.
+        if (valid_ && std::memcmp(&cells[first], &shown_[first], ScreenCols * sizeof(Cell)) == 0) continue;
+        for (int c = 0; c < ScreenCols; ++c) {
+            std::size_t k = first + static_cast<std::size_t>(c);
+            if (valid_ && cells[k] == shown_[k]) continue;
+            // A monochrome display shows a cell without foreground and
+            // background as a blank.
+            bool hidden = !colour_ && (cells[k].attr & 0x77) == 0;
+            const Glyph& glyph = hidden ? blank : glyphs_[cells[k].ch];
+            Put(top_ + r, left_ + c, glyph, PenOf(cells[k], glyph.acs), out);
+            shown_[k] = cells[k];
+        }
+    }
+    valid_ = true;
+    ShowCursor(row, col, shape, out);
+}
+
+void Display::Notice(const std::string& text, std::string& out) {
+    Reset(out);
+    out += clear_;
+    out += text.substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
+    atRow_ = atCol_ = -1;
+    valid_ = surroundValid_ = false;
+}
+
+}  // namespace platform::terminal
