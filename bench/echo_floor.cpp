@@ -1,5 +1,5 @@
 // The least a program can do for a key in a terminal: wait in poll, read
-// the key, write a hundred bytes back. Its CPU per key is the floor of this
+// the key, write a hundred bytes back in one write. Its CPU per key is the floor of this
 // machine, against which the program's own figure is read. Ends on 'q'.
 #include <fcntl.h>
 #include <poll.h>
@@ -16,15 +16,18 @@ int main() {
     termios raw = saved;
     ::cfmakeraw(&raw);
     ::tcsetattr(fd, TCSANOW, &raw);
-    char reply[100];
+    // A carriage return and a hundred bytes, in one write as the program
+    // writes a picture.
+    char reply[101];
     std::memset(reply, '=', sizeof reply);
+    reply[0] = '\r';
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 60000) < 0) break;
         char in[16];
         ssize_t n = ::read(fd, in, sizeof in);
         if (n <= 0 || in[0] == 'q') break;
-        if (::write(fd, "\r", 1) < 0 || ::write(fd, reply, sizeof reply) < 0) break;
+        if (::write(fd, reply, sizeof reply) < 0) break;
     }
     ::tcsetattr(fd, TCSANOW, &saved);
     return 0;

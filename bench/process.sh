@@ -150,6 +150,32 @@ for run in $(seq "$RUNS"); do startup_ms "$run"; done | median | sed 's/^/startu
 # --- CPU per key in the terminal and bytes per key: a session per run.
 bytes_of() { stat -c %s "$1"; }
 
+# The floor of this machine: a program that only echoes a key, in a
+# session of its own beside the program's. What the kernel spends on a key
+# in a terminal (the poll, the read, the write and the wake-ups) changes
+# with the load of the host from minute to minute, so the floor is measured
+# with the same keys right before each of the program's figures; the
+# program's figure less that floor is what the program adds.
+start_floor() {
+    tm new-session -d -s "floor$1" -x 80 -y 25 "exec '$VELMORA_ECHO_FLOOR'"
+    sleep 0.3
+    tm display -p -t "floor$1" '#{pane_pid}'
+}
+
+# keys_cpu NAME RUN SESSION PID COUNT KEY...: prints cpu_key_NAME_us and,
+# with the floor, cpu_key_floor_NAME_us and above_floor_NAME_us
+keys_cpu() {
+    local name=$1 run=$2 s=$3 pid=$4 floor="" us
+    shift 4
+    if [ -n "${floor_pid:-}" ]; then
+        floor=$(cpu_per_key "floor$run" "$floor_pid" "$@")
+        echo "cpu_key_floor_${name}_us $floor"
+    fi
+    us=$(cpu_per_key "$s" "$pid" "$@")
+    echo "cpu_key_${name}_us $us"
+    [ -z "$floor" ] || awk -v a="$us" -v b="$floor" -v n="$name" 'BEGIN {printf "above_floor_%s_us %.1f\n", n, a - b}'
+}
+
 # measure_key SESSION PID PIPEFILE KEY...: bytes written to the terminal for
 # the key(s)
 measure_bytes() {
@@ -189,19 +215,21 @@ for run in $(seq "$RUNS"); do
     : >"$pipe"
     tm pipe-pane -o -t "$s" "cat >> '$pipe'"
     sleep 0.2
+    floor_pid=
+    [ -z "${VELMORA_ECHO_FLOOR:-}" ] || floor_pid=$(start_floor "$run")
     {
         echo "bytes_menu_move $(measure_bytes "$s" "$pid" "$pipe" Down)"
-        echo "cpu_key_menu_us $(cpu_per_key "$s" "$pid" 50 Down)"
+        keys_cpu menu "$run" "$s" "$pid" 50 Down
         open_browser "$s" "$pid"
         key "$s" F10
         settle "$pid"
         echo "bytes_browser_screen $(measure_bytes "$s" "$pid" "$pipe" w)"
         echo "bytes_browser_move $(measure_bytes "$s" "$pid" "$pipe" Down)"
-        echo "cpu_key_browser_us $(cpu_per_key "$s" "$pid" 25 Down Up)"
+        keys_cpu browser "$run" "$s" "$pid" 25 Down Up
         key "$s" F2
         settle "$pid"
         echo "bytes_form_char $(measure_bytes "$s" "$pid" "$pipe" x)"
-        echo "cpu_key_form_us $(cpu_per_key "$s" "$pid" 25 x BSpace)"
+        keys_cpu form "$run" "$s" "$pid" 25 x BSpace
         key "$s" Escape
         key "$s" Escape
         settle "$pid"
@@ -217,21 +245,11 @@ for run in $(seq "$RUNS"); do
         [ -s "$WORK/$s/PRINTER.TXT" ] || echo "process.sh: no PRINTER.TXT after the report" >&2
     } >>"$WORK/keys.txt"
     tm kill-session -t "$s"
+    [ -z "$floor_pid" ] || tm kill-session -t "floor$run"
 done
 awk '{print $1}' "$WORK/keys.txt" | awk '!seen[$0]++' | while read -r name; do
     echo "$name $(awk -v n="$name" '$1 == n {print $2}' "$WORK/keys.txt" | median)"
 done
-
-# --- The floor of this machine: a program that only echoes a key.
-if [ -n "${VELMORA_ECHO_FLOOR:-}" ]; then
-    for run in $(seq "$RUNS"); do
-        tm new-session -d -s "floor$run" -x 80 -y 25 "exec '$VELMORA_ECHO_FLOOR'"
-        sleep 0.3
-        pid=$(tm display -p -t "floor$run" '#{pane_pid}')
-        cpu_per_key "floor$run" "$pid" 50 Down
-        tm kill-session -t "floor$run"
-    done | median | sed 's/^/cpu_key_floor_us /'
-fi
 
 # --- Keys and the report on the terminal platform, in the process.
 if [ -n "${VELMORA_BENCH_TERMINAL:-}" ]; then
