@@ -36,6 +36,14 @@ constexpr int CursesColour(int colour) {
     return (colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
 }
 
+void AppendNumber(int n, std::string& out) {
+    char digits[12];
+    int used = 0;
+    do digits[used++] = static_cast<char>('0' + n % 10);
+    while ((n /= 10) > 0 && used < 12);
+    while (used > 0) out += digits[--used];
+}
+
 // The usual cursor address of ANSI terminals, written without the terminfo
 // interpreter.
 constexpr const char* AnsiCup = "\033[%i%p1%d;%p2%dH";
@@ -186,9 +194,13 @@ void Display::Use(const Pen& pen, std::string& out) {
 void Display::MoveTo(int row, int col, std::string& out) {
     if (row == atRow_ && col == atCol_) return;
     if (ansiCup_) {
-        char text[24];
-        int n = std::snprintf(text, sizeof text, "\033[%d;%dH", row + 1, col + 1);
-        out.append(text, static_cast<std::size_t>(n));
+        // Written by hand: printf's code is large, and this runs cold at
+        // every key.
+        out += "\033[";
+        AppendNumber(row + 1, out);
+        out += ';';
+        AppendNumber(col + 1, out);
+        out += 'H';
     } else {
         out += Capability(cup_, row, col);
     }

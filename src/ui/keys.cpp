@@ -128,23 +128,45 @@ bool PollEscape() {
     return escape;
 }
 
-std::string DateText() {
-    platform::DateTime now = platform::Current->Now();
+namespace {
+
+// The date and time as the top line shows them. They change once a minute
+// but are written at every pass of the key wait, so the texts are kept
+// until the clock shows another minute.
+struct ClockTexts {
+    long long minute = -1;  // the date, weekday and minute of the texts
+    std::string date, time;
+};
+
+std::string MakeDateText(const platform::DateTime& now) {
     std::string text = std::string(DayNames[now.weekday % 7]) + ", " + MonthNames[(now.month + 11) % 12] + " " +
                        IntToText(static_cast<std::int16_t>(now.day)) + ", " +
                        IntToText(static_cast<std::int16_t>(now.year));
     return PadRight(text, 30);
 }
 
-std::string TimeText() {
-    platform::DateTime now = platform::Current->Now();
-    MinuteOfDay = static_cast<std::int16_t>(now.hour * 60 + now.minute);
+std::string MakeTimeText(const platform::DateTime& now) {
     bool pm = now.hour >= 12;
     int hour = pm ? now.hour - 12 : now.hour;
     std::string hourText = hour == 0 ? "12" : PadRight("", hour < 10 ? 1 : 0) + std::to_string(hour);
     std::string minuteText = (now.minute < 10 ? "0" : "") + std::to_string(now.minute);
     return PadRight(hourText + ":" + minuteText + (pm ? "pm" : "am"), 8);
 }
+
+const ClockTexts& Clock() {
+    static ClockTexts clock;
+    platform::DateTime now = platform::Current->Now();
+    MinuteOfDay = static_cast<std::int16_t>(now.hour * 60 + now.minute);
+    long long minute = (((now.year * 13LL + now.month) * 32 + now.day) * 7 + now.weekday) * 1440 + MinuteOfDay;
+    if (minute != clock.minute) clock = {minute, MakeDateText(now), MakeTimeText(now)};
+    return clock;
+}
+
+}  // namespace
+
+std::string DateText() { return Clock().date; }
+
+std::string TimeText() { return Clock().time; }
 
 void DrawTopLine(const std::string& title) {
     std::string t = Cut(title, 30);
