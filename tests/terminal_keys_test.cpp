@@ -184,6 +184,7 @@ TEST_F(KeyDecoderTest, BindTerminfo) {
     const TerminfoCase cases[] = {
         {"xterm", "\033Ow\033Os\033OM", {}, {0, Home, 0, PgDn, 13}},
         {"xterm", "\033[1;5H\033OA", {0, CtrlHome, 0, Up}, {0, CtrlHome, 0, Up}},
+        {"xterm", "\033[<0;10;5Ma", {'a'}, {'a'}},  // a mouse report, never asked for
         {"rxvt", "\033[23$a", {}, {'a'}},
         {"rxvt", "\033[11~\033[7~", {0, 59, 0, Home}, {0, 59, 0, Home}},
     };

@@ -191,9 +191,11 @@ void KeyDecoder::BindTerminfo() {
     // The entry's other keys (F11 and beyond, the keypad centre...) mean
     // nothing here. Knowing their sequences keeps one that is no plain
     // Esc [ sequence (rxvt's Shift-F11, Esc [23$) from swallowing the key
-    // after it. They never displace a common form.
+    // after it. They never displace a common form. The mouse's kmous is
+    // only the start of its reports (Esc [ < ...), which are dropped whole as
+    // any other unknown sequence.
     for (const char* const* name = strnames; *name != nullptr; ++name) {
-        if ((*name)[0] != 'k') continue;
+        if ((*name)[0] != 'k' || std::string_view(*name) == "kmous") continue;
         if (const char* sequence = EscapeCapability(*name)) sequences_.try_emplace(sequence, NoKey);
     }
     for (const Binding& b : TerminfoKeys)
