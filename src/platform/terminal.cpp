@@ -166,6 +166,8 @@ long long MonotonicNanoseconds() {
 // How long the rest of an escape sequence may take to come after its Esc;
 // an Esc alone that long is the Esc key.
 constexpr int EscDelayMs = 25;
+// The bytes of keys read at once.
+constexpr std::size_t InputBlock = 512;
 
 // Writes all of bytes to the terminal.
 void WriteAll(int fd, std::string_view bytes) {
@@ -211,7 +213,7 @@ private:
     void EnterRawMode();
     void PrepareRescue();
     void Pump();
-    bool ReadInput();
+    std::size_t ReadInput();
     void CtrlOnConsole(std::size_t from);
     [[noreturn]] void End();
     void MeasureWindow();
@@ -365,27 +367,29 @@ void Terminal::Pump() {
         if (resized) Resize();
     }
     std::size_t from = keys_.size();
-    while (ReadInput()) {
+    while (ReadInput() == InputBlock) {
     }
-    // The rest of an escape sequence may still be on its way.
+    // The rest of an escape sequence may still be on its way, in more than
+    // one piece.
     while (decoder_.Holding()) {
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, EscDelayMs) > 0 && (p.revents & POLLIN) && ReadInput()) continue;
+        if (::poll(&p, 1, EscDelayMs) > 0 && (p.revents & POLLIN) && ReadInput() > 0) continue;
         decoder_.Flush(keys_);
     }
     if (console_) CtrlOnConsole(from);
     emptyLookAt_ = MonotonicNanoseconds();
 }
 
-// Reads what the terminal has; true when the read filled the buffer (there
-// may be more).
-bool Terminal::ReadInput() {
-    char bytes[512];
-    ssize_t n = ::read(fd_, bytes, sizeof bytes);
-    if (n < 0 && errno == EINTR) return true;
-    if (n <= 0) return false;
+// Reads and decodes what the terminal has, at most InputBlock bytes (a full
+// block: there may be more); returns how many bytes came.
+std::size_t Terminal::ReadInput() {
+    char bytes[InputBlock];
+    ssize_t n = 0;
+    do n = ::read(fd_, bytes, sizeof bytes);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return 0;
     decoder_.Take(std::string_view(bytes, static_cast<std::size_t>(n)), keys_);
-    return n == static_cast<ssize_t>(sizeof bytes);
+    return static_cast<std::size_t>(n);
 }
 
 // The Linux console sends the same Home and End with Ctrl held; its shift
