@@ -47,6 +47,19 @@ struct Case {
     std::vector<int> flushed;        // further codes from Flush
 };
 
+// The case's reads, then a Flush, each giving the codes the case expects.
+void ExpectCase(KeyDecoder& decoder, const Case& c) {
+    SCOPED_TRACE(c.what);
+    std::deque<std::uint8_t> keys;
+    for (const std::string& read : c.reads) decoder.Take(read, keys);
+    EXPECT_EQ(Codes(keys), c.keys);
+    EXPECT_EQ(decoder.Holding(), c.holding);
+    keys.clear();
+    decoder.Flush(keys);
+    EXPECT_EQ(Codes(keys), c.flushed);
+    EXPECT_FALSE(decoder.Holding());
+}
+
 TEST_F(KeyDecoderTest, Decodes) {
     const Case cases[] = {
         {"arrows, normal cursor mode", {"\033[A\033[B\033[C\033[D"}, {0, Up, 0, Down, 0, Right, 0, Left}, false, {}},
@@ -88,16 +101,8 @@ TEST_F(KeyDecoderTest, Decodes) {
         {"nul dropped", {std::string("\0a", 2)}, {'a'}, false, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
         KeyDecoder decoder;
-        std::deque<std::uint8_t> keys;
-        for (const std::string& read : c.reads) decoder.Take(read, keys);
-        EXPECT_EQ(Codes(keys), c.keys);
-        EXPECT_EQ(decoder.Holding(), c.holding);
-        keys.clear();
-        decoder.Flush(keys);
-        EXPECT_EQ(Codes(keys), c.flushed);
-        EXPECT_FALSE(decoder.Holding());
+        ExpectCase(decoder, c);
     }
 }
 
@@ -137,16 +142,7 @@ TEST_F(KeyDecoderTest, Bind) {
         {"prefix flushed", {"\033X"}, {}, true, {27, 'X'}},
         {"plain X", {"X"}, {'X'}, false, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::deque<std::uint8_t> keys;
-        for (const std::string& read : c.reads) decoder.Take(read, keys);
-        EXPECT_EQ(Codes(keys), c.keys);
-        EXPECT_EQ(decoder.Holding(), c.holding);
-        keys.clear();
-        decoder.Flush(keys);
-        EXPECT_EQ(Codes(keys), c.flushed);
-    }
+    for (const Case& c : cases) ExpectCase(decoder, c);
 }
 
 // Loads a terminfo entry as the current terminal for the life of the
