@@ -166,6 +166,11 @@ std::vector<Key> Text(std::string_view text) {
 
 std::vector<Key> Repeat(Key key, int times) { return std::vector<Key>(static_cast<std::size_t>(times), key); }
 
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::uint8_t Sandbox::PrintByte(std::uint8_t byte) {
     std::uint8_t status = Headless::PrintByte(byte);
     if (printed.size() >= PrintLimit) {

@@ -35,6 +35,8 @@ constexpr Key X(std::uint8_t scan) { return {Key::Extended, scan}; }
 constexpr Key Seconds(int seconds) { return {Key::Clock, seconds}; }
 std::vector<Key> Text(std::string_view text);
 std::vector<Key> Repeat(Key key, int times);
+// The keys of a, then those of b.
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b);
 
 // The headless platform, refusing every file outside the run's folder (a
 // data directory typed or read from CONFIG.VLM may name any folder; a fuzz

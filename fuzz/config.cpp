@@ -13,11 +13,6 @@ namespace {
 using namespace fuzz;
 using namespace ui::key;
 
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

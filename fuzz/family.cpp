@@ -12,11 +12,6 @@ namespace {
 using namespace fuzz;
 using namespace ui::key;
 
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Through the list: every page, both wraps, the letters and Enter on
 // whatever entry the selection stands on (a free one chirps).
 const std::vector<Key> Paging = {X(Down), X(Down), P(Space), X(PgDn), X(PgDn), X(PgDn), X(PgDn), X(PgDn), X(End),

@@ -18,11 +18,6 @@ namespace {
 using namespace fuzz;
 using namespace ui::key;
 
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // A report from the list menu: F9, the report's letter, then the printer
 // (with the print question answered) or the screen (with keys for the pauses
 // of a long report; spare ones only chirp in the browser).
