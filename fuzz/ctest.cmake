@@ -20,7 +20,7 @@ endif()
 if(VELMORA_CAN_FUZZ)
   add_test(NAME fuzz.short COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run 20)
   set_tests_properties(fuzz.short PROPERTIES TIMEOUT 1800 LABELS fuzz
-                       ENVIRONMENT VELMORA_FUZZ_BUILD=${CMAKE_BINARY_DIR}/fuzz-build)
+                       ENVIRONMENT "VELMORA_FUZZ_BUILD=${CMAKE_BINARY_DIR}/fuzz-build;VELMORA_FUZZ_WERROR=${VELMORA_WERROR}")
 else()
   message(STATUS "No clang++ with libFuzzer: the test suite runs no fuzz targets")
 endif()
