@@ -372,7 +372,11 @@ TEST_F(Gedcom, ImportReadsGedcom7SharedNotesPhrasesAndAtSigns) {
     Load(1);
     store::LoadPerson(1);
     EXPECT_EQ(store::PersonBuffer.Comments[0], "@home, see the letters of 1 MAY 1900");
-    EXPECT_EQ(store::PersonBuffer.Birth, "New Year's Day 1900, Leeds");
+    // The date with the words where they fit; here they do not.
+    EXPECT_EQ(store::PersonBuffer.Birth, "1 JAN 1900, Leeds");
+    EXPECT_NE(o.err.find(":10: @I1@ Ann Lee: BIRT: the words of \"1 JAN 1900 New Year's Day 1900\" left out"),
+              std::string::npos)
+        << o.err;
     EXPECT_EQ(store::SlotKind(2), '\0');  // the source is no record of the tree
 }
 
@@ -391,16 +395,15 @@ TEST_F(Gedcom, WhatDoesNotFitIsCutOrLeftOutAndReported) {
             for (int k = 19; k <= 51; ++k) g += "1 CHIL @I" + std::to_string(k) + "@\n";
     }
     g += "0 TRLR\n";
-    Outcome o = Import("limits.ged", g);
+    Outcome o = Import("limits.ged", g, {"--verbose"});
     ASSERT_EQ(o.code, 0) << o.err;
     for (const char* report :
          {":5: @I1@ Bartholomew-Alexander Maximilian Featherstonehaugh-Smythe: last name cut to 16 characters: "
           "\"Featherstonehaug\"",
           ": first name cut to 16 characters: \"Bartholomew-Alex\"", ": note line 3 cut to ",  // the record keeps within 255 characters ": birth cut to 30 characters: \"24 MAY 1819, Kensington Palace\"",
           ": note cut to three lines of 48 characters, 56 characters left out",
-          ": marriage @F17@ (Bartholomew-Alexander Featherstonehaugh-Smythe and Őrsi Dvořák) left out of the list of "
-          "marriages",
-          ": child @I51@ Kid51 X left out of the children: a marriage holds 32"}) {
+          ": marriage @F17@ left out on both sides: a person holds 16 marriages",
+          ": child @I51@ Kid51 X left out on both sides: a marriage holds 32 children"}) {
         EXPECT_NE(o.err.find(report), std::string::npos) << report << "\n" << o.err;
     }
     Load(1);
@@ -415,12 +418,159 @@ TEST_F(Gedcom, WhatDoesNotFitIsCutOrLeftOutAndReported) {
     store::LoadCouple(52);
     EXPECT_EQ(store::ChildCount(), 32);
     EXPECT_EQ(store::CoupleBuffer.Children[31], "50");
+    // The links left out are gone from both ends: the 33rd child has no
+    // father, the 17th marriage no husband.
+    store::LoadPerson(51);
+    EXPECT_EQ(store::PersonBuffer.Father, "");
+    store::LoadCouple(68);
+    EXPECT_EQ(store::CoupleBuffer.Husband, "");
+    EXPECT_EQ(store::CoupleBuffer.Wife, "18");
     const std::string file = s.ReadFile("tree1.vlm");
     EXPECT_EQ(Count(file, "?"), 33u);  // the sex of the 33 children: no character became a question mark
     for (const auto& line : platform::SplitLines(file)) {
         if (line.empty()) continue;
         EXPECT_EQ(Count(line, "\xF6"), line[0] == '1' ? 27u : 39u) << line;
     }
+}
+
+// Small files from other programs, each showing one rule of the import:
+// what the tree holds, the lines its export writes, the remark it gives;
+// and every one comes back identically from its own export.
+TEST_F(Gedcom, ForeignFactsAreCarriedOverOrReported) {
+    struct Case {
+        const char* name;
+        std::string person;            // the lines of @I1@ after its NAME
+        const char* field;             // "birth", "death", "first", "middle", "last", "sex", "comment"
+        std::string tree;              // what that field holds (code page 437)
+        std::string exported;          // lines of the export, CR LF
+        std::string remark;            // in the report on standard error; "" for none
+    } cases[] = {
+        {"leading zero", "1 BIRT\n2 DATE 07 OCT 1808\n2 PLAC Jackson, Ohio, USA\n", "birth",
+         "7 OCT 1808, Jackson, Ohio, USA", "1 BIRT\r\n2 DATE 7 OCT 1808\r\n2 PLAC Jackson, Ohio, USA\r\n", ""},
+        {"month in mixed case", "1 BIRT\n2 DATE 8 Jan 1833\n", "birth", "8 JAN 1833", "2 DATE 8 JAN 1833\r\n", ""},
+        {"approximate, lower case", "1 BIRT\n2 DATE abt 1850\n", "birth", "ABT 1850", "2 DATE ABT 1850\r\n", ""},
+        {"range", "1 DEAT\n2 DATE bet 1900 and 1910\n", "death", "BET 1900 AND 1910",
+         "2 DATE BET 1900 AND 1910\r\n", ""},
+        {"Julian calendar", "1 BIRT\n2 DATE @#DJULIAN@ 1 JAN 1700\n", "birth", "JULIAN 1 JAN 1700",
+         "2 DATE @#DJULIAN@ 1 JAN 1700\r\n", ""},
+        {"GEDCOM 7 calendar and epoch", "1 BIRT\n2 DATE JULIAN 44 BCE\n", "birth", "JULIAN 44 B.C.",
+         "2 DATE @#DJULIAN@ 44 B.C.\r\n", ""},
+        {"French calendar", "1 BIRT\n2 DATE @#DFRENCH R@ 1 VEND 12\n", "birth", "FRENCH_R 1 VEND 12",
+         "2 DATE @#DFRENCH R@ 1 VEND 12\r\n", ""},
+        {"place alone", "1 BIRT\n2 PLAC Paris, France\n", "birth", "in Paris, France",
+         "1 BIRT\r\n2 PLAC Paris, France\r\n1 ", ""},
+        {"interpreted date keeps its words", "1 BIRT\n2 DATE INT 12 MAY 1900 (about noon)\n", "birth",
+         "12 MAY 1900 (about noon)", "2 DATE INT 12 MAY 1900 (about noon)\r\n", ""},
+        {"phrase", "1 DEAT\n2 DATE (lost at sea)\n", "death", "lost at sea", "2 DATE (lost at sea)\r\n", ""},
+        {"sex in words", "1 SEX Male\n", "sex", "M", "1 SEX M\r\n", ""},
+        {"sex in lower case with CONT", "1 SEX f\n2 CONT emale\n", "sex", "F", "1 SEX F\r\n", ""},
+        {"sex unknown", "1 SEX X\n", "sex", "?", "1 SEX U\r\n", "@I1@ Ludwig Beethoven: SEX \"X\" read as unknown"},
+        {"surname particle", "2 SPFX van\n2 SURN Beethoven\n", "last", "van Beethoven",
+         "1 NAME Ludwig /van Beethoven/\r\n", ""},
+        {"suffix", "2 NSFX Jr.\n", "last", "Beethoven Jr.", "2 SURN Beethoven Jr.\r\n", ""},
+        {"christening for a birth", "1 CHR\n2 DATE 3 MAR 1801\n2 PLAC Bonn\n", "birth", "chr. 3 MAR 1801, Bonn",
+         "1 CHR\r\n2 DATE 3 MAR 1801\r\n2 PLAC Bonn\r\n", ""},
+        {"burial for a death", "1 BURI\n2 PLAC Vienna\n", "death", "bur. in Vienna", "1 BURI\r\n2 PLAC Vienna\r\n",
+         ""},
+        {"death known, no date", "1 DEAT Y\n", "death", "deceased", "1 DEAT Y\r\n", ""},
+        {"cremation alone", "1 CREM\n", "death", "crem.", "1 CREM\r\n", ""},
+        {"occupation in the comments", "1 NOTE Composer.\n1 OCCU Pianist\n", "comment", "Occupation: Pianist",
+         "1 NOTE Composer.\r\n2 CONT Occupation: Pianist\r\n", ""},
+        {"christening beside a birth", "1 BIRT\n2 DATE 1770\n1 CHR\n2 DATE 17 DEC 1770\n", "birth", "1770",
+         "2 DATE 1770\r\n", "@I1@ Ludwig Beethoven: 1 CHR not carried over"},
+        {"adoption", "1 FAMC @F1@\n2 PEDI adopted\n", "birth", "", "1 FAMC @F2@\r\n",
+         "@I1@ Ludwig Beethoven: 2 PEDI adopted not carried over"},
+    };
+    int tree = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string g = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ludwig /Beethoven/\n" +
+                        c.person + "0 @F1@ FAM\n1 CHIL @I1@\n0 TRLR\n";
+        Outcome in = Import("case.ged", g, {"--verbose"});
+        ASSERT_EQ(in.code, 0) << in.err;
+        if (c.remark.empty())
+            EXPECT_EQ(in.err, "");
+        else
+            EXPECT_NE(in.err.find(c.remark), std::string::npos) << in.err;
+        int first = ++tree;
+        Load(first);
+        store::LoadPerson(1);
+        const store::Person& p = store::PersonBuffer;
+        std::string field = std::string(c.field) == "birth"    ? p.Birth
+                            : std::string(c.field) == "death"  ? p.Death
+                            : std::string(c.field) == "first"  ? p.FirstName
+                            : std::string(c.field) == "middle" ? p.MiddleName
+                            : std::string(c.field) == "last"   ? p.LastName
+                            : std::string(c.field) == "sex"    ? p.Sex
+                                                               : p.Comments[1];
+        EXPECT_EQ(field, c.tree);
+        store::ReleaseRecordTable();
+        Outcome out = Tool({"export", std::to_string(first), s.Path("case-out.ged")});
+        ASSERT_EQ(out.code, 0) << out.err;
+        EXPECT_NE(s.ReadFile("case-out.ged").find(c.exported), std::string::npos) << s.ReadFile("case-out.ged");
+        Outcome again = Tool({"import", s.Path("case-out.ged")});
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_EQ(again.err, "");
+        EXPECT_EQ(Lines(++tree), Lines(first));
+    }
+}
+
+// Names as other programs write them: GIVN shorter than the name, a name
+// longer than its field.
+TEST_F(Gedcom, NamesKeepTheirWholeGivenPartAndNoBlankFromACut) {
+    Outcome o = Import("names.ged",
+                       "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joseph Tag /Smith/\n2 GIVN Joseph\n2 SURN Smith\n"
+                       "0 @I2@ INDI\n1 NAME Ann /Abcdefghijklmno pqr/\n0 @I3@ INDI\n1 NAME Mary Ann /Lee/\n"
+                       "2 GIVN Mary Ann,\n0 TRLR\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    Load(1);
+    store::LoadPerson(1);
+    EXPECT_EQ(store::PersonBuffer.FirstName, "Joseph");
+    EXPECT_EQ(store::PersonBuffer.MiddleName, "Tag");
+    store::LoadPerson(2);
+    EXPECT_EQ(store::PersonBuffer.LastName, "Abcdefghijklmno");
+    store::LoadPerson(3);
+    EXPECT_EQ(store::PersonBuffer.FirstName, "Mary Ann");  // GIVN marks where the first name ends
+    EXPECT_NE(o.err.find("last name cut to 15 characters: \"Abcdefghijklmno\""), std::string::npos) << o.err;
+}
+
+// Bytes no GEDCOM line should hold are repaired and reported with their
+// line, in valid UTF-8; what follows the last line is reported.
+TEST_F(Gedcom, BadBytesAndTrailingLinesAreReportedWithTheirLine) {
+    std::string g = std::string("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NA") + '\0' +
+                    "ME Ann /Lee/\n1 NOTE caf\xE9 and \xFF\n0 TRLR\n0 @I2@ INDI\n";
+    Outcome o = Import("bytes.ged", g, {"--verbose"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string path = s.Path("bytes.ged");
+    EXPECT_NE(o.err.find(path + ":4: NUL bytes removed from the line"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(path + ":5: bytes that are no UTF-8 read as Windows-1252 (ANSI): 1 NOTE café and ÿ"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find(path + ":7: the lines after 0 TRLR are left aside"), std::string::npos) << o.err;
+    EXPECT_TRUE(gedcom::RepairedUtf8(o.err).empty());  // the report is valid UTF-8
+    Load(1);
+    store::LoadPerson(1);
+    EXPECT_EQ(store::PersonName(1), "Ann Lee");
+    EXPECT_EQ(store::PersonBuffer.Comments[0], "caf\x82 and \x98");
+}
+
+// Without --verbose a count for each kind and its first lines only.
+TEST_F(Gedcom, TheReportSumsUpEachKind) {
+    std::string g = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= 10; ++i)
+        g += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME P" + std::to_string(i) + " /Q/\n1 SOUR @S1@\n1 SEX ?\n";
+    g += "0 @S1@ SOUR\n1 TITL Parish book\n0 TRLR\n";
+    Outcome o = Import("many.ged", g);
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("21 remarks; by kind (--verbose lists every one):\n  10  SOUR not carried over\n"
+                         "  10  sex unknown\n  1  SOUR record not carried over\n"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(Count(o.err, "1 SOUR @S1@ not carried over"), 3u);
+    EXPECT_EQ(Count(o.err, "read as unknown"), 3u);
+    EXPECT_NE(o.err.find(":43: @S1@ SOUR record not carried over"), std::string::npos) << o.err;
+    Outcome all = Import("many.ged", g, {"--verbose"});
+    EXPECT_EQ(Count(all.err, "1 SOUR @S1@ not carried over"), 10u);
 }
 
 // A chain of families: each couple's son marries in the next one.
@@ -447,7 +597,7 @@ TEST_F(Gedcom, TooManyRecordsNeedARootAndKeepCouplesWhole) {
     EXPECT_FALSE(s.FileExists("tree2.vlm"));
     EXPECT_EQ(s.ReadFile("family.vlm"), index);
 
-    Outcome o = Import("chain.ged", chain, {"--root", "@I1000@"});
+    Outcome o = Import("chain.ged", chain, {"--root", "@I1000@", "--verbose"});
     ASSERT_EQ(o.code, 0) << o.err;
     Load(2);
     store::LoadPerson(1);

@@ -365,6 +365,27 @@ std::string Utf8ToCp437(std::string_view text, int* dropped) {
     return out;
 }
 
+std::string Clipped(std::string_view text, std::size_t width) {
+    std::string out;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < text.size(); ++shown) {
+        if (shown == width) {
+            out += "\xE2\x80\xA6";  // …
+            break;
+        }
+        char32_t c = NextUtf8(text, i);
+        AppendUtf8(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U' ' : c);
+    }
+    return out;
+}
+
+std::string RepairedUtf8(std::string_view text) {
+    if (IsValidUtf8(text)) return {};
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) AppendUtf8(out, NextUtf8(text, i));
+    return out;
+}
+
 std::string DecodeFile(const std::string& bytes, std::string& charset) {
     std::string_view b = bytes;
     if (b.starts_with("\xEF\xBB\xBF")) {

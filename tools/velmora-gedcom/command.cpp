@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: velmora-gedcom export [--data DIR] TREE [OUTPUT.ged]\n"
-    "       velmora-gedcom import [--data DIR] [--root PERSON] [--description TEXT] INPUT.ged\n"
+    "       velmora-gedcom import [--data DIR] [--root PERSON] [--description TEXT]\n"
+    "                             [--verbose] INPUT.ged\n"
     "\n"
     "Converts VELMORA family trees to GEDCOM 5.5.1 and GEDCOM files to new trees.\n"
     "\n"
@@ -26,7 +27,8 @@ constexpr const char* Usage =
     "  import   reads a GEDCOM 5.5, 5.5.1 or 7.0 file (UTF-8, UTF-16, ANSEL, ASCII\n"
     "           or ANSI; '-' for standard input) into a new tree: the first free\n"
     "           number of the data directory's family.vlm. What does not fit the\n"
-    "           tree is cut or left out and listed on standard error.\n"
+    "           tree is cut or left out and reported on standard error: a count\n"
+    "           for each kind and its first few lines.\n"
     "\n"
     "Options:\n"
     "  --data DIR            the folder of family.vlm and the tree files; by default\n"
@@ -37,6 +39,7 @@ constexpr const char* Usage =
     "                        than the 2222 records of a tree\n"
     "  --description TEXT    the new tree's description (at most 60 characters);\n"
     "                        by default the file's header note or name\n"
+    "  --verbose             report every line that was cut or left out\n"
     "  --help                this text\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (the message names the file and line),\n"
@@ -46,7 +49,7 @@ struct Arguments {
     std::string command;
     std::vector<std::string> positional;
     std::optional<std::string> data, root, description;
-    bool help = false;
+    bool help = false, verbose = false;
 };
 
 // Options as "--name VALUE" or "--name=VALUE". Returns an error text.
@@ -55,6 +58,10 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             a.help = true;
+            continue;
+        }
+        if (arg == "--verbose" || arg == "-v") {
+            a.verbose = true;
             continue;
         }
         if (arg.starts_with("--")) {
@@ -164,6 +171,7 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
     ImportOptions options;
     options.root = a.root.value_or("");
     options.description = a.description.value_or("");
+    options.verbose = a.verbose;
     return ImportFile(a.positional[0], options, out, err);
 }
 

@@ -114,11 +114,36 @@ Links ReadLinks(std::vector<std::string>& warnings) {
     return links;
 }
 
-void PutEvent(std::string& out, std::string_view tag, const std::string& text) {
+// @ doubled as in any text, but not in a calendar escape (@#DJULIAN@).
+std::string DateEscaped(const std::string& date) {
+    std::string out;
+    for (std::size_t i = 0; i < date.size(); ++i) {
+        std::size_t end = date.compare(i, 3, "@#D") == 0 ? date.find('@', i + 1) : std::string::npos;
+        if (end != std::string::npos) {
+            out.append(date, i, end - i + 1);
+            i = end;
+            continue;
+        }
+        out += date[i];
+        if (date[i] == '@') out += '@';
+    }
+    return out;
+}
+
+// An event line as the event it stands for: a date and a place, a place
+// alone, or the bare event, with the "Y" that GEDCOM 5.5.1 allows on a few
+// tags only.
+void PutEvent(std::string& out, std::span<const FactTag> tags, const std::string& text) {
     if (text.empty()) return;
-    EventValue e = SplitEvent(Utf8(text));
-    PutLine(out, 1, tag);
-    PutText(out, 2, "DATE", e.date);
+    EventLine line = ReadEventLine(Utf8(text), tags);
+    if (line.text.empty()) {
+        bool y = line.tag == "BIRT" || line.tag == "CHR" || line.tag == "DEAT" || line.tag == "MARR";
+        PutLine(out, 1, line.tag, y ? "Y" : "");
+        return;
+    }
+    EventValue e = SplitEvent(line.text);
+    PutLine(out, 1, line.tag);
+    if (!e.date.empty()) PutLine(out, 2, "DATE", DateEscaped(e.date));
     if (!e.place.empty()) PutText(out, 2, "PLAC", e.place);
 }
 
@@ -165,8 +190,8 @@ void PutPerson(std::string& out, RecordNumber r, const Links& links, std::vector
         if (p.Sex != "?") warnings.push_back(Who(r) + ": sex \"" + Utf8(p.Sex) + "\" written as unknown (U)");
         PutLine(out, 1, "SEX", "U");
     }
-    PutEvent(out, "BIRT", p.Birth);
-    PutEvent(out, "DEAT", p.Death);
+    PutEvent(out, BirthTags, p.Birth);
+    PutEvent(out, DeathTags, p.Death);
     PutNote(out, p.Comments);
     if (auto it = links.parents.find(r); it != links.parents.end())
         for (RecordNumber c : it->second) PutLine(out, 1, "FAMC", Pointer(CoupleId(c)));
@@ -182,8 +207,8 @@ void PutCouple(std::string& out, RecordNumber r, const Links& links) {
     if (auto it = links.wife.find(r); it != links.wife.end()) PutLine(out, 1, "WIFE", Pointer(PersonId(it->second)));
     if (auto it = links.children.find(r); it != links.children.end())
         for (RecordNumber k : it->second) PutLine(out, 1, "CHIL", Pointer(PersonId(k)));
-    PutEvent(out, "MARR", c.Marriage);
-    PutEvent(out, "DIV", c.Divorce);
+    PutEvent(out, MarriageTags, c.Marriage);
+    PutEvent(out, DivorceTags, c.Divorce);
     PutNote(out, c.Notes);
 }
 

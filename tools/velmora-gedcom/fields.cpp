@@ -3,6 +3,7 @@
 // that the import turns back into the very same text.
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "gedcom.h"
@@ -18,6 +19,18 @@ constexpr std::array<std::string_view, 12> Months = {"JAN", "FEB", "MAR", "APR",
 constexpr std::array<std::string_view, 12> MonthNames = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
                                                          "MAY",     "JUNE",     "JULY",      "AUGUST",
                                                          "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+constexpr std::array<std::string_view, 13> FrenchMonths = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
+                                                           "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+constexpr std::array<std::string_view, 13> HebrewMonths = {"TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS",
+                                                           "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"};
+
+// The calendars other than the Gregorian: the word a tree's text uses (the
+// GEDCOM 7 name) and the escape GEDCOM 5.5.1 writes.
+struct Calendar {
+    std::string_view word, escape;
+};
+constexpr Calendar Calendars[] = {
+    {"JULIAN", "@#DJULIAN@"}, {"HEBREW", "@#DHEBREW@"}, {"FRENCH_R", "@#DFRENCH R@"}, {"GREGORIAN", "@#DGREGORIAN@"}};
 
 std::string Upper(std::string_view s) {
     std::string u(s);
@@ -40,35 +53,62 @@ std::string_view Trim(std::string_view s) {
 
 using Tokens = std::vector<std::string_view>;
 
-// A year of three or four digits, or a dual year as 1750/51.
-bool IsYear(std::string_view t) {
+// A year of three or four digits (one to four in a named calendar), or a
+// dual year as 1750/51 in the Gregorian one.
+bool IsYear(std::string_view t, std::string_view calendar) {
     auto slash = t.find('/');
     std::string_view year = t.substr(0, slash);
-    if (!AllDigits(year) || year.size() < 3 || year.size() > 4) return false;
-    return slash == std::string_view::npos || (t.size() - slash - 1 == 2 && AllDigits(t.substr(slash + 1)));
+    std::size_t shortest = calendar.empty() ? 3 : 1;
+    if (!AllDigits(year) || year.size() < shortest || year.size() > 4) return false;
+    if (slash == std::string_view::npos) return true;
+    return calendar.empty() && t.size() - slash - 1 == 2 && AllDigits(t.substr(slash + 1));
 }
 
-int MonthOf(std::string_view t) {
+int MonthOf(std::string_view t, std::string_view calendar) {
     std::string u = Upper(t);
+    if (calendar == "FRENCH_R" || calendar == "HEBREW") {
+        const auto& names = calendar == "HEBREW" ? HebrewMonths : FrenchMonths;
+        for (std::size_t m = 0; m < names.size(); ++m)
+            if (u == names[m]) return static_cast<int>(m);
+        return -1;
+    }
     for (std::size_t m = 0; m < 12; ++m)
-        if (u == Months[m] || u == MonthNames[m]) return static_cast<int>(m);
+        if (u == Months[m] || (calendar.empty() && u == MonthNames[m])) return static_cast<int>(m);
     return -1;
 }
 
-// A calendar date: [[day] month] year [B.C.], in its GEDCOM form.
-std::optional<std::string> PlainDate(const Tokens& t) {
+std::string_view MonthName(int month, std::string_view calendar) {
+    auto m = static_cast<std::size_t>(month);
+    return calendar == "HEBREW" ? HebrewMonths[m] : calendar == "FRENCH_R" ? FrenchMonths[m] : Months[m];
+}
+
+// A calendar date: [calendar] [[day] month] year [B.C.], in a tree's form:
+// the calendar as its GEDCOM 7 word, no leading zero, the month upper case.
+std::optional<std::string> PlainDate(const Tokens& all) {
+    Tokens t = all;
+    std::string calendar;
+    if (!t.empty())
+        for (const auto& c : Calendars)
+            if (Upper(t[0]) == c.word) {
+                calendar = c.word == "GREGORIAN" ? "" : std::string(c.word);
+                t.erase(t.begin());
+                break;
+            }
     std::size_t n = t.size();
     std::string era;
-    if (n >= 2 && (Upper(t[n - 1]) == "B.C." || Upper(t[n - 1]) == "BC")) {
-        era = " B.C.";
-        --n;
+    if (n >= 2 && (calendar.empty() || calendar == "JULIAN")) {
+        std::string last = Upper(t[n - 1]);
+        if (last == "B.C." || last == "BC" || last == "BCE") {
+            era = " B.C.";
+            --n;
+        }
     }
-    if (n == 0 || n > 3 || !IsYear(t[n - 1])) return std::nullopt;
+    if (n == 0 || n > 3 || !IsYear(t[n - 1], calendar)) return std::nullopt;
     std::string date(t[n - 1]);
     if (n >= 2) {
-        int month = MonthOf(t[n - 2]);
+        int month = MonthOf(t[n - 2], calendar);
         if (month < 0) return std::nullopt;
-        date = std::string(Months[static_cast<std::size_t>(month)]) + " " + date;
+        date = std::string(MonthName(month, calendar)) + " " + date;
     }
     if (n == 3) {
         if (!AllDigits(t[0]) || t[0].size() > 2) return std::nullopt;
@@ -76,13 +116,13 @@ std::optional<std::string> PlainDate(const Tokens& t) {
         if (day < 1 || day > 31) return std::nullopt;
         date = std::to_string(day) + " " + date;
     }
-    return date + era;
+    return (calendar.empty() ? "" : calendar + " ") + date + era;
 }
 
 Tokens Slice(const Tokens& t, std::size_t from, std::size_t to) { return Tokens(t.begin() + from, t.begin() + to); }
 
 // A GEDCOM date value (calendar date, approximated date, range or period),
-// read without regard to case; its GEDCOM form. plain tells a calendar date.
+// read without regard to case; its tree form. plain tells a calendar date.
 std::optional<std::string> DateValue(const Tokens& t, bool& plain) {
     plain = false;
     if (t.empty()) return std::nullopt;
@@ -126,6 +166,40 @@ std::vector<Token> Words(std::string_view s) {
     return words;
 }
 
+// The calendar escapes of GEDCOM 5.5.1 as the words of GEDCOM 7.
+std::string WithCalendarWords(std::string_view value) {
+    std::string out(value);
+    for (const auto& c : Calendars)
+        for (std::size_t at = Upper(out).find(c.escape); at != std::string::npos; at = Upper(out).find(c.escape))
+            out.replace(at, c.escape.size(), c.word);
+    return out;
+}
+
+// The longest beginning of text that reads as a date: its tree form, where
+// it ends and whether it is a calendar date.
+struct LeadingDate {
+    std::string date;
+    std::size_t end = 0;
+    bool plain = false;
+};
+std::optional<LeadingDate> DateAtStart(std::string_view text) {
+    auto words = Words(text);
+    for (std::size_t k = std::min<std::size_t>(words.size(), 12); k >= 1; --k) {
+        std::size_t end = words[k - 1].end;
+        if (text[end - 1] == ',') --end;
+        Tokens t;
+        for (std::size_t w = 0; w < k; ++w)
+            t.push_back(text.substr(words[w].begin, (w + 1 == k ? end : words[w].end) - words[w].begin));
+        LeadingDate found;
+        if (auto date = DateValue(t, found.plain)) {
+            found.date = *date;
+            found.end = end;
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
 // The place after a date: the rest without its leading commas, blanks and a
 // leading "in" or "at".
 std::string PlaceAfter(std::string_view rest) {
@@ -136,27 +210,56 @@ std::string PlaceAfter(std::string_view rest) {
     return std::string(rest);
 }
 
+// A date in a tree's form as a GEDCOM 5.5.1 DATE value.
+std::string GedcomDate(const std::string& date) {
+    std::string out;
+    for (auto [begin, end] : Words(date)) {
+        std::string_view word = std::string_view(date).substr(begin, end - begin);
+        for (const auto& c : Calendars)
+            if (word == c.word) word = c.escape;
+        out.append(out.empty() ? "" : " ").append(word);
+    }
+    return out;
+}
+
+// A date with the words it was read from: the words alone when they begin
+// with that very date, else both.
+std::string Interpreted(const std::string& date, const std::string& words) {
+    if (words.empty()) return date;
+    if (auto lead = DateAtStart(words); lead && lead->date == date) return words;
+    return date + " (" + words + ")";
+}
+
+constexpr std::string_view PlaceMark = "in ";
+
 }  // namespace
+
+std::optional<std::string> NormalDate(const std::string& value) {
+    std::string words = WithCalendarWords(Trim(value));
+    Tokens t;
+    for (auto [begin, end] : Words(words)) t.push_back(std::string_view(words).substr(begin, end - begin));
+    bool plain = false;
+    return DateValue(t, plain);
+}
 
 EventValue SplitEvent(const std::string& text) {
     if (text.empty()) return {};
     std::vector<EventValue> candidates;
-    // The longest beginning of the text that reads as a date.
-    auto words = Words(text);
-    for (std::size_t k = words.size(); k >= 1; --k) {
-        std::size_t end = words[k - 1].end;
-        if (text[end - 1] == ',') --end;
-        Tokens t;
-        for (std::size_t w = 0; w < k; ++w)
-            t.push_back(std::string_view(text).substr(words[w].begin, (w + 1 == k ? end : words[w].end) - words[w].begin));
-        bool plain = false;
-        auto date = DateValue(t, plain);
-        if (!date) continue;
-        std::string place = PlaceAfter(std::string_view(text).substr(end));
-        candidates.push_back({*date, place});
-        if (plain) candidates.push_back({"INT " + *date + " (" + text + ")", place});
-        if (!place.empty()) candidates.push_back({"(" + text + ")", place});
-        break;
+    if (auto lead = DateAtStart(text)) {
+        std::string date = GedcomDate(lead->date);
+        std::string_view rest = std::string_view(text).substr(lead->end);
+        candidates.push_back({date, PlaceAfter(rest)});
+        // A date with its words in parentheses, as an interpreted date.
+        if (lead->plain && rest.starts_with(" (")) {
+            std::size_t close = rest.find(')');
+            if (close != std::string_view::npos)
+                candidates.push_back({"INT " + date + " " + std::string(rest.substr(1, close)),
+                                      PlaceAfter(rest.substr(close + 1))});
+        }
+        if (lead->plain) candidates.push_back({"INT " + date + " (" + text + ")", PlaceAfter(rest)});
+        if (!PlaceAfter(rest).empty()) candidates.push_back({"(" + text + ")", PlaceAfter(rest)});
+    } else if (text.starts_with(PlaceMark) && text.size() > PlaceMark.size()) {
+        candidates.push_back({"", text.substr(PlaceMark.size())});
     }
     candidates.push_back({"(" + text + ")", ""});
     for (const auto& c : candidates)
@@ -165,19 +268,48 @@ EventValue SplitEvent(const std::string& text) {
 }
 
 std::string EventText(const std::string& date, const std::string& phrase, const std::string& place) {
-    std::string text(Trim(date));
-    if (!phrase.empty()) {
-        text = phrase;
-    } else if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-        text = text.substr(1, text.size() - 2);
-    } else if (Upper(text).starts_with("INT ") && text.back() == ')' && text.find('(') != std::string::npos) {
-        std::size_t open = text.find('(');
-        text = text.substr(open + 1, text.size() - open - 2);
+    std::string value(Trim(date)), text;
+    bool words = true;  // the text holds words that may name the place
+    if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
+        text = value.substr(1, value.size() - 2);
+    } else if (Upper(value).starts_with("INT ")) {
+        std::size_t open = value.find('(');
+        std::string said = open != std::string::npos && value.back() == ')'
+                               ? value.substr(open + 1, value.size() - open - 2)
+                               : phrase;
+        auto read = NormalDate(value.substr(4, open == std::string::npos ? std::string::npos : open - 4));
+        text = read ? Interpreted(*read, said) : said.empty() ? value : said;
+    } else if (auto read = NormalDate(value)) {
+        text = Interpreted(*read, phrase);
+        words = !phrase.empty();
+    } else {
+        text = value.empty() ? phrase : value;  // no date any reader knows: kept as it stands
     }
     if (place.empty()) return text;
-    if (text.empty()) return place;
-    if (text.ends_with(place)) return text;  // the phrase names the place already
+    if (text.empty()) return std::string(PlaceMark) + place;
+    if (words && text.ends_with(place)) return text;  // the phrase names the place already
     return text + ", " + place;
+}
+
+std::string WithoutWords(const std::string& date) {
+    std::string value(Trim(date));
+    if (!Upper(value).starts_with("INT ")) return value;
+    std::size_t open = value.find('(');
+    auto read = NormalDate(value.substr(4, open == std::string::npos ? std::string::npos : open - 4));
+    return read ? GedcomDate(*read) : value;
+}
+
+EventLine ReadEventLine(const std::string& text, std::span<const FactTag> tags) {
+    for (const auto& t : tags.subspan(1))
+        if (text == t.mark || (text.starts_with(t.mark) && text.size() > t.mark.size() && text[t.mark.size()] == ' '))
+            return {t.tag, text.size() > t.mark.size() ? text.substr(t.mark.size() + 1) : std::string(), true};
+    if (!tags[0].bare.empty() && text == tags[0].bare) return {tags[0].tag, {}, true};
+    return {tags[0].tag, text, false};
+}
+
+std::string EventLineText(const FactTag& tag, const std::string& text) {
+    if (text.empty()) return std::string(tag.bare);
+    return tag.mark.empty() ? text : std::string(tag.mark) + " " + text;
 }
 
 void SplitGiven(const std::string& given, std::string& first, std::string& middle) {
@@ -200,20 +332,20 @@ std::string GivenValue(const std::string& first, const std::string& middle) {
 
 std::vector<std::string> WrapLines(const std::string& text, std::size_t width) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
+    std::string_view rest = text;
     for (;;) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        while (line.size() > width) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        while (line.size() > width) {  // by views, so that a long line costs its length once
             std::size_t blank = line.rfind(' ', width);
-            std::size_t cut = blank == std::string::npos || blank == 0 ? width : blank;
-            lines.push_back(line.substr(0, cut));
+            std::size_t cut = blank == std::string_view::npos || blank == 0 ? width : blank;
+            lines.emplace_back(line.substr(0, cut));
             std::size_t next = line.find_first_not_of(' ', cut);
-            line = next == std::string::npos ? std::string() : line.substr(next);
+            line = next == std::string_view::npos ? std::string_view() : line.substr(next);
         }
-        lines.push_back(line);
-        if (end == std::string::npos) break;
-        start = end + 1;
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
     }
     return lines;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,23 @@ std::string Utf8ToCp437(std::string_view text, int* dropped = nullptr);
 // ANSEL, ASCII, ANSI (Windows-1252) or IBMPC (code page 437). charset names
 // what was taken.
 std::string DecodeFile(const std::string& bytes, std::string& charset);
+// A text as one line of at most width characters (an ellipsis after a cut),
+// valid UTF-8 whatever the bytes given: a byte that is no UTF-8 reads as
+// Windows-1252, a control character as a blank.
+std::string Clipped(std::string_view text, std::size_t width);
+// The text as valid UTF-8: a byte that is no UTF-8 reads as Windows-1252.
+// Empty when it was valid already.
+std::string RepairedUtf8(std::string_view text);
 
 // ---- GEDCOM lines (lines.cpp) ----
+
+// What a reader repaired, cut or left out: the line of the file it is about
+// (0: none), its kind (the tag left out, or what happened: "cut", "tree
+// full"...), and its text.
+struct Remark {
+    int line = 0;
+    std::string kind, text;
+};
 
 struct Node {
     int line = 0;  // line number in the file, from 1
@@ -57,6 +73,7 @@ struct Document {
     std::vector<int> records;  // the level 0 lines
     int lineCount = 0;
     bool version7 = false;  // GEDCOM 7: @@ only at the start of a value
+    std::vector<Remark> remarks;  // bytes repaired, lines left aside
 };
 
 struct ParseError {
@@ -86,14 +103,43 @@ void PutText(std::string& out, int level, std::string_view tag, std::string_view
 struct EventValue {
     std::string date, place;
 };
+// A GEDCOM date value (5.5.1 or 7, any letter case, leading zeros, calendar
+// escapes) in the form a tree's text keeps it: "7 OCT 1808", "ABT 1850",
+// "JULIAN 1 JAN 1700"; nothing when it is no date a GEDCOM reader knows.
+std::optional<std::string> NormalDate(const std::string& value);
 // The free text of a birth, death, marriage or divorce line as DATE and
-// PLAC: a GEDCOM date and a place where the text reads so, an interpreted
-// date or a date phrase otherwise. EventText gives the text back.
+// PLAC: a GEDCOM date and a place where the text reads so ("in Paris" is a
+// place alone), an interpreted date or a date phrase otherwise. EventText
+// gives the text back.
 EventValue SplitEvent(const std::string& text);
-// The text of an event from its DATE value (a phrase in parentheses or an
-// interpreted date taken as the words it was read from), a GEDCOM 7 PHRASE
-// and its PLAC.
+// The text of an event from its DATE value (a date in its tree form, a
+// phrase in parentheses, an interpreted date as the date and its words), a
+// GEDCOM 7 PHRASE and its PLAC.
 std::string EventText(const std::string& date, const std::string& phrase, const std::string& place);
+// A DATE value without the words of an interpreted date.
+std::string WithoutWords(const std::string& date);
+
+// The GEDCOM events one line of a tree may hold: the first is the line's
+// own, the others stand in for it when it is missing, shown with their mark
+// ("bur. 3 JUN 1950"). bare is the text of the event known to have happened
+// with no date or place (DEAT Y: "deceased").
+struct FactTag {
+    std::string_view tag, mark, bare;
+};
+inline constexpr FactTag BirthTags[] = {{"BIRT", "", ""}, {"CHR", "chr.", "chr."}, {"BAPM", "bapt.", "bapt."}};
+inline constexpr FactTag DeathTags[] = {{"DEAT", "", "deceased"}, {"BURI", "bur.", "bur."}, {"CREM", "crem.", "crem."}};
+inline constexpr FactTag MarriageTags[] = {{"MARR", "", "married"}};
+inline constexpr FactTag DivorceTags[] = {{"DIV", "", "divorced"}};
+// A line's text as the event it stands for: its tag, the text after the
+// mark, and whether it is the bare event (written as "1 TAG Y").
+struct EventLine {
+    std::string_view tag;
+    std::string text;
+    bool bare = false;
+};
+EventLine ReadEventLine(const std::string& text, std::span<const FactTag> tags);
+// The line's text for an event of tag with that text (empty: the bare event).
+std::string EventLineText(const FactTag& tag, const std::string& text);
 
 // The given names as a GIVN value: first and middle name split at the first
 // comma, or where there is none at the first blank. Empty when the value
@@ -105,6 +151,13 @@ void SplitGiven(const std::string& given, std::string& first, std::string& middl
 // at a blank where there is one; a line that fits stays exactly as it is.
 std::vector<std::string> WrapLines(const std::string& text, std::size_t width);
 
+// ---- What an import could not carry over (report.cpp) ----
+
+// The remarks on err, each as "label:line: text": every one in the order of
+// the file when verbose, else a count for each kind and the first few of
+// each.
+void PrintRemarks(std::vector<Remark> remarks, const std::string& label, bool verbose, std::ostream& err);
+
 // ---- Export and import (export.cpp, import.cpp) ----
 
 // The records of the RecordTable as a GEDCOM 5.5.1 file in UTF-8 with CR LF
@@ -115,6 +168,7 @@ std::string ExportTable(const std::string& description, std::vector<std::string>
 struct ImportOptions {
     std::string root;         // xref or name of the person at the centre
     std::string description;  // UTF-8; empty: taken from the file
+    bool verbose = false;     // every remark, not a summary
 };
 // Reads the GEDCOM file at path ("-" for standard input) into a new tree of
 // the DataDirectory. Returns the exit code; the report goes to err, the

@@ -24,27 +24,23 @@ using store::RecordNumber;
 
 struct PersonIn {
     std::string xref;
-    int line = 0;
+    int line = 0, node = 0;
     std::string first, middle, last, maiden;  // UTF-8
     std::string sex = "?";
     std::string birth, death, note;
+    std::vector<std::pair<int, std::string>> facts;  // for free Comments lines: line, text
     std::vector<int> famc, fams;  // families, in the file's order
     RecordNumber slot = 0;
 };
 
 struct FamilyIn {
     std::string xref;
-    int line = 0;
+    int line = 0, node = 0;
     int husband = -1, wife = -1;
     std::vector<int> children;
     std::string marriage, divorce, note;
+    std::vector<std::pair<int, std::string>> facts;
     RecordNumber slot = 0;
-};
-
-// What was cut or left out, by line of the file.
-struct Remark {
-    int line;
-    std::string text;
 };
 
 struct Failure {
@@ -80,7 +76,7 @@ std::string Collapsed(const std::string& s) {
 
 class Importer {
 public:
-    Importer(const Document& doc, std::string label) : doc_(doc), label_(std::move(label)) {}
+    Importer(const Document& doc, std::string label) : remarks(doc.remarks), doc_(doc), label_(std::move(label)) {}
 
     std::optional<Failure> Read();
     std::optional<Failure> CheckAncestry() const;
@@ -93,14 +89,30 @@ public:
     RecordNumber Store();
     std::string Description() const;
 
+    // A link beyond what a record holds is left out on both sides.
+    void SettleLinks();
+    // The records of the file that no tree record carries.
+    void ReportOtherRecords();
+
     std::vector<Remark> remarks;
     int takenPeople = 0, takenFamilies = 0;
 
 private:
     const Node& At(int i) const { return doc_.nodes[static_cast<std::size_t>(i)]; }
-    std::string NoteText(const Node& owner, std::optional<Failure>& failure) const;
-    std::string Event(const Node& owner, std::string_view tag) const;
-    void ReadNames(const Node& indi, PersonIn& p) const;
+    int IndexOf(const Node& n) const { return static_cast<int>(&n - doc_.nodes.data()); }
+    void Use(const Node& n) { used_[static_cast<std::size_t>(IndexOf(n))] = 1; }
+    void Remember(int line, std::string kind, std::string text) {
+        remarks.push_back({line, std::move(kind), std::move(text)});
+    }
+    std::string NoteText(const Node& owner, std::optional<Failure>& failure);
+    std::string EventOf(const Node& event, const FactTag& tag, const std::string& who);
+    std::string EventLineOf(const Node& owner, std::span<const FactTag> tags, const std::string& who);
+    std::vector<std::pair<int, std::string>> Facts(const Node& owner, bool person);
+    void ReadSex(const Node& indi, PersonIn& p, const std::string& who);
+    void ReadNames(const Node& indi, PersonIn& p);
+    void ReportUnused(const Node& record, const std::string& who);
+    std::vector<std::string> CommentLines(const std::string& note, const std::vector<std::pair<int, std::string>>& facts,
+                                          int line, const std::string& who);
     std::optional<Failure> Link(const Node& pointer, char kind, int& index) const;
     std::string PersonLabel(int p) const;
     std::string FamilyLabel(int f) const;
@@ -117,10 +129,11 @@ private:
     std::unordered_map<std::string, std::pair<char, int>> ids_;  // xref: 'I', 'F' or 'N' and index
     std::vector<int> notes_;                                     // NOTE and SNOTE records
     std::vector<std::pair<bool, int>> order_;                    // what the slots hold, in slot order
+    std::vector<char> used_ = std::vector<char>(doc_.nodes.size());  // lines carried into the tree
     bool chosen_all_ = true;
 };
 
-std::string Importer::NoteText(const Node& owner, std::optional<Failure>& failure) const {
+std::string Importer::NoteText(const Node& owner, std::optional<Failure>& failure) {
     std::string text;
     for (int i : owner.children) {
         const Node& n = At(i);
@@ -132,25 +145,90 @@ std::string Importer::NoteText(const Node& owner, std::optional<Failure>& failur
                 failure = Failure{n.line, n.tag + " @" + id + "@: the file holds no such note"};
                 return {};
             }
-            part = At(notes_[static_cast<std::size_t>(it->second.second)]).value;
+            const Node& record = At(notes_[static_cast<std::size_t>(it->second.second)]);
+            Use(record);
+            part = record.value;
         }
+        Use(n);
         if (part.empty()) continue;
         text += (text.empty() ? "" : "\n") + part;
     }
     return text;
 }
 
-std::string Importer::Event(const Node& owner, std::string_view tag) const {
-    const Node* event = FirstChild(doc_, owner, tag);
-    if (!event) return {};
-    const Node* date = FirstChild(doc_, *event, "DATE");
-    const Node* place = FirstChild(doc_, *event, "PLAC");
+// The text of one event for a tree line: its date, its place, and the
+// words of an interpreted date where they fit beside them.
+std::string Importer::EventOf(const Node& event, const FactTag& tag, const std::string& who) {
+    Use(event);
+    const Node* date = FirstChild(doc_, event, "DATE");
+    const Node* place = FirstChild(doc_, event, "PLAC");
     const Node* phrase = date ? FirstChild(doc_, *date, "PHRASE") : nullptr;
-    return EventText(date ? date->value : "", phrase ? Collapsed(phrase->value) : "",
-                     place ? Trimmed(place->value) : "");
+    for (const Node* n : {date, place, phrase})
+        if (n) Use(*n);
+    std::string dateValue = date ? date->value : "", placeValue = place ? Trimmed(place->value) : "";
+    std::string words = phrase ? Collapsed(phrase->value) : "";
+    std::string text = EventLineText(tag, EventText(dateValue, words, placeValue));
+    if (Utf8ToCp437(text).size() <= store::DateLength) return text;
+    std::string shorter = EventLineText(tag, EventText(WithoutWords(dateValue), "", placeValue));
+    if (shorter == text) return text;
+    Remember(date->line, "date words left out",
+             who + ": " + std::string(event.tag) + ": the words of \"" + Clipped(dateValue + (words.empty() ? "" : " " + words), 40) +
+                 "\" left out; they do not fit beside the date");
+    return shorter;
 }
 
-void Importer::ReadNames(const Node& indi, PersonIn& p) const {
+// A tree line from the first of tags the record holds with something to
+// say; the events it leaves aside stay unused, and are reported so.
+std::string Importer::EventLineOf(const Node& owner, std::span<const FactTag> tags, const std::string& who) {
+    for (const auto& tag : tags) {
+        const Node* event = FirstChild(doc_, owner, tag.tag);
+        if (!event) continue;
+        std::string text = EventOf(*event, tag, who);
+        if (!text.empty()) return text;
+    }
+    return {};
+}
+
+// Facts that fill a record's free Comments lines after its notes, in this
+// order, each as "Label: value, date, place".
+constexpr std::pair<std::string_view, std::string_view> PersonFacts[] = {
+    {"OCCU", "Occupation"}, {"TITL", "Title"}, {"EDUC", "Education"}, {"RELI", "Religion"}, {"RESI", "Residence"}};
+constexpr std::pair<std::string_view, std::string_view> FamilyFacts[] = {{"ENGA", "Engaged"}, {"MARB", "Banns"}};
+
+std::vector<std::pair<int, std::string>> Importer::Facts(const Node& owner, bool person) {
+    std::vector<std::pair<int, std::string>> facts;
+    using Fact = std::pair<std::string_view, std::string_view>;
+    for (auto [tag, label] : person ? std::span<const Fact>(PersonFacts) : std::span<const Fact>(FamilyFacts))
+        for (const Node* n : ChildrenOf(doc_, owner, tag)) {
+            std::string text;
+            auto add = [&](const std::string& part) {
+                if (!part.empty()) text.append(text.empty() ? "" : ", ").append(part);
+            };
+            add(Collapsed(n->value));
+            if (const Node* date = FirstChild(doc_, *n, "DATE")) add(NormalDate(date->value).value_or(Trimmed(date->value)));
+            if (const Node* place = FirstChild(doc_, *n, "PLAC")) add(Trimmed(place->value));
+            if (text.empty()) continue;
+            facts.push_back({n->line, std::string(label) + ": " + text});
+            Use(*n);
+            for (const char* part : {"DATE", "PLAC"})
+                if (const Node* c = FirstChild(doc_, *n, part)) Use(*c);
+        }
+    return facts;
+}
+
+// The first letter decides, in either case, whatever follows it.
+void Importer::ReadSex(const Node& indi, PersonIn& p, const std::string& who) {
+    const Node* sex = FirstChild(doc_, indi, "SEX");
+    if (!sex) return;
+    Use(*sex);
+    std::string value = Trimmed(sex->value);
+    char c = value.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    p.sex = c == 'M' || c == 'F' ? std::string(1, c) : "?";
+    if (c != 'M' && c != 'F' && c != 'U')
+        Remember(sex->line, "sex unknown", who + ": SEX \"" + Clipped(value, 20) + "\" read as unknown");
+}
+
+void Importer::ReadNames(const Node& indi, PersonIn& p) {
     const Node *main = nullptr, *maiden = nullptr, *married = nullptr;
     for (const Node* n : ChildrenOf(doc_, indi, "NAME")) {
         const Node* typeNode = FirstChild(doc_, *n, "TYPE");
@@ -159,34 +237,54 @@ void Importer::ReadNames(const Node& indi, PersonIn& p) const {
         else if (type == "MARRIED" && !married) married = n;
         else if (type != "MAIDEN" && type != "BIRTH" && type != "MARRIED" && !main) main = n;
     }
-    auto surname = [&](const Node& n) {
-        const Node* surn = FirstChild(doc_, n, "SURN");
-        if (surn) {
-            std::string s = surn->value;
-            if (const Node* nsfx = FirstChild(doc_, n, "NSFX")) s.append(" ").append(Trimmed(nsfx->value));
-            return s;
-        }
-        std::size_t a = n.value.find('/');
-        if (a == std::string::npos) return std::string();
-        std::size_t b = n.value.find('/', a + 1);
-        std::string s = Trimmed(n.value.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1));
-        std::string after = b == std::string::npos ? std::string() : Collapsed(n.value.substr(b + 1));
-        return after.empty() ? s : s.empty() ? after : s + " " + after;
+    auto part = [&](const Node& n, const char* tag) {
+        const Node* c = FirstChild(doc_, n, tag);
+        return c ? c->value : std::string();
     };
+    auto startsWith = [](const std::string& text, const std::string& word) {
+        return Upper(text + " ").starts_with(Upper(word + " "));
+    };
+    // The surname between the slashes with its particle and suffix; SURN
+    // where it says the same or the name has none.
+    auto surname = [&](const Node& n) {
+        std::size_t a = n.value.find('/');
+        std::size_t b = a == std::string::npos ? a : n.value.find('/', a + 1);
+        std::string slashes = a == std::string::npos ? "" : Trimmed(n.value.substr(a + 1, b == std::string::npos ? b : b - a - 1));
+        std::string after = b == std::string::npos ? "" : Collapsed(n.value.substr(b + 1));
+        std::string surn = part(n, "SURN"), prefix = Collapsed(part(n, "SPFX")), suffix = Collapsed(part(n, "NSFX"));
+        // A SURN longer than the part between the slashes holds a slash itself.
+        bool whole = Collapsed(surn).size() > Collapsed(slashes).size();
+        std::string s = whole || (!surn.empty() && Collapsed(surn) == Collapsed(slashes)) ? surn : slashes;
+        if (!prefix.empty() && !startsWith(s, prefix)) s = prefix + " " + s;
+        if (whole || after.empty()) after = suffix;
+        return after.empty() ? s : Collapsed(s).empty() ? after : s + " " + after;
+    };
+    // The given part of the name; GIVN, which may mark the cut between
+    // first and middle name with a comma, when it says no less.
     auto given = [&](const Node& n) {
         const Node* f = FirstChild(doc_, n, "_FIRST");
         const Node* m = FirstChild(doc_, n, "_MIDDLE");
         if (f || m) {
             p.first = f ? f->value : "";
             p.middle = m ? m->value : "";
-        } else if (const Node* givn = FirstChild(doc_, n, "GIVN"); givn && !givn->value.empty()) {
-            SplitGiven(givn->value, p.first, p.middle);
-        } else {
-            SplitGiven(Collapsed(n.value.substr(0, n.value.find('/'))), p.first, p.middle);
+            return;
         }
+        std::string named = Collapsed(n.value.substr(0, n.value.find('/')));
+        std::string givn = part(n, "GIVN"), spaced = givn;
+        std::replace(spaced.begin(), spaced.end(), ',', ' ');
+        std::string text = !givn.empty() && Collapsed(spaced).size() >= named.size() ? givn : named;
+        if (std::string prefix = Collapsed(part(n, "NPFX")); !prefix.empty() && !startsWith(Collapsed(text), prefix))
+            text = prefix + " " + text;
+        SplitGiven(text, p.first, p.middle);
     };
     const Node* names = main ? main : married ? married : maiden;
     if (!names) return;
+    for (const Node* n : {main, maiden, married}) {
+        if (!n) continue;
+        Use(*n);
+        for (const char* tag : {"TYPE", "GIVN", "SURN", "SPFX", "NPFX", "NSFX", "_FIRST", "_MIDDLE"})
+            if (const Node* c = FirstChild(doc_, *n, tag)) Use(*c);
+    }
     given(*names);
     p.last = surname(married ? *married : *names);
     if (maiden && maiden != names)
@@ -219,8 +317,8 @@ std::optional<Failure> Importer::Read() {
                                   : static_cast<int>(notes_.size());
         if (!n.xref.empty() && !ids_.emplace(n.xref, std::pair{kind, index}).second)
             return Failure{n.line, "@" + n.xref + "@ names a second record"};
-        if (kind == 'I') people_.emplace_back().xref = n.xref, people_.back().line = n.line;
-        if (kind == 'F') families_.emplace_back().xref = n.xref, families_.back().line = n.line;
+        if (kind == 'I') people_.emplace_back().xref = n.xref, people_.back().line = n.line, people_.back().node = r;
+        if (kind == 'F') families_.emplace_back().xref = n.xref, families_.back().line = n.line, families_.back().node = r;
         if (kind == 'N') notes_.push_back(r);
     }
     std::optional<Failure> failure;
@@ -230,17 +328,20 @@ std::optional<Failure> Importer::Read() {
         if (n.tag == "INDI") {
             PersonIn& p = people_[person++];
             ReadNames(n, p);
-            if (const Node* sex = FirstChild(doc_, n, "SEX")) {
-                std::string s = Upper(Trimmed(sex->value));
-                p.sex = s == "M" || s == "F" ? s : "?";
-            }
-            p.birth = Event(n, "BIRT");
-            p.death = Event(n, "DEAT");
+            std::string who = PersonLabel(static_cast<int>(person - 1));
+            ReadSex(n, p, who);
+            p.birth = EventLineOf(n, BirthTags, who);
+            p.death = EventLineOf(n, DeathTags, who);
             p.note = NoteText(n, failure);
+            p.facts = Facts(n, true);
             if (failure) return failure;
             for (const char* tag : {"FAMC", "FAMS"})
                 for (const Node* l : ChildrenOf(doc_, n, tag)) {
                     int f = 0;
+                    Use(*l);
+                    // A tree knows only birth parents: another pedigree is reported.
+                    if (const Node* pedi = FirstChild(doc_, *l, "PEDI"); pedi && Upper(Trimmed(pedi->value)) == "BIRTH")
+                        Use(*pedi);
                     if ((failure = Link(*l, 'F', f))) return failure;
                     auto& list = tag[3] == 'C' ? p.famc : p.fams;
                     if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
@@ -250,6 +351,7 @@ std::optional<Failure> Importer::Read() {
             for (int i : n.children) {
                 const Node& l = At(i);
                 if (l.tag != "HUSB" && l.tag != "WIFE" && l.tag != "CHIL") continue;
+                Use(l);
                 int p = 0;
                 if ((failure = Link(l, 'I', p))) return failure;
                 int& partner = l.tag == "HUSB" ? f.husband : f.wife;
@@ -258,13 +360,15 @@ std::optional<Failure> Importer::Read() {
                 } else if (partner < 0) {
                     partner = p;
                 } else if (partner != p) {
-                    remarks.push_back({l.line, FamilyLabel(static_cast<int>(family - 1)) + ": a second " + l.tag +
-                                                   " " + l.value + " left out"});
+                    Remember(l.line, "second partner", FamilyLabel(static_cast<int>(family - 1)) + ": a second " +
+                                                           l.tag + " " + l.value + " left out");
                 }
             }
-            f.marriage = Event(n, "MARR");
-            f.divorce = Event(n, "DIV");
+            std::string who = FamilyLabel(static_cast<int>(family - 1));
+            f.marriage = EventLineOf(n, MarriageTags, who);
+            f.divorce = EventLineOf(n, DivorceTags, who);
             f.note = NoteText(n, failure);
+            f.facts = Facts(n, false);
         }
         if (failure) return failure;
     }
@@ -297,8 +401,8 @@ std::optional<Failure> Importer::Read() {
                 side = p;
                 return false;
             }
-            remarks.push_back({person.line, PersonLabel(p) + ": FAMS @" + fam.xref +
-                                                "@ left out: that family has both partners already"});
+            Remember(person.line, "family full", PersonLabel(p) + ": FAMS @" + fam.xref +
+                                                      "@ left out: that family has both partners already");
             return true;
         });
     }
@@ -474,10 +578,10 @@ void Importer::Choose(int root, int capacity) {
     chosen_all_ = takenPeople + takenFamilies == total;
     for (std::size_t p = 0; p < people_.size(); ++p)
         if (!personTaken[p])
-            remarks.push_back({people_[p].line, PersonLabel(static_cast<int>(p)) + ": left out, the tree is full"});
+            Remember(people_[p].line, "tree full", PersonLabel(static_cast<int>(p)) + ": left out, the tree is full");
     for (std::size_t f = 0; f < families_.size(); ++f)
         if (!familyTaken[f])
-            remarks.push_back({families_[f].line, FamilyLabel(static_cast<int>(f)) + ": left out, the tree is full"});
+            Remember(families_[f].line, "tree full", FamilyLabel(static_cast<int>(f)) + ": left out, the tree is full");
     // Slot numbers: a file this program wrote keeps its record numbers, so
     // that a tree comes back exactly as it was; others go in the order taken.
     bool keep = root < 0 && chosen_all_ && KeepNumbers();
@@ -516,8 +620,8 @@ std::string Importer::Text(const std::string& utf8, int line, const std::string&
     // Only a note keeps its line breaks, to be wrapped into its lines.
     if (std::string_view(what) != "note") std::replace(text.begin(), text.end(), '\n', ' ');
     if (dropped > 0)
-        remarks.push_back({line, who + ": " + what + ": " + std::to_string(dropped) +
-                                     " character(s) with no likeness in code page 437 left out"});
+        Remember(line, "characters", who + ": " + what + ": " + std::to_string(dropped) +
+                                         " character(s) with no likeness in code page 437 left out");
     return text;
 }
 
@@ -540,7 +644,101 @@ void ReportCuts(std::vector<Remark>& remarks, int line, const std::string& who,
         if (given == kept) continue;
         std::string text = who + ": " + what + " cut to " + std::to_string(kept.size()) + " characters";
         if (!kept.empty()) text += ": \"" + Cp437ToUtf8(kept) + "\"";
-        remarks.push_back({line, text});
+        remarks.push_back({line, "cut", text});
+    }
+}
+
+// A name cut to its field never keeps a blank at the cut.
+std::string FitName(const std::string& name) {
+    if (name.size() <= store::NameLength) return name;
+    std::string kept = name.substr(0, store::NameLength);
+    kept.erase(kept.find_last_not_of(' ') + 1);
+    return kept;
+}
+
+// The notes wrapped into the Comments lines, then each fact on lines of its
+// own while there is room; a fact that finds none is reported.
+std::vector<std::string> Importer::CommentLines(const std::string& note,
+                                                const std::vector<std::pair<int, std::string>>& facts, int line,
+                                                const std::string& who) {
+    const std::size_t room = store::Person{}.Comments.size();
+    auto lines = WrapLines(Text(note, line, who, "note"), store::NoteLength);
+    if (lines.size() == 1 && lines[0].empty()) lines.clear();
+    if (lines.size() > room) {
+        std::size_t lost = 0;
+        for (std::size_t i = room; i < lines.size(); ++i) lost += lines[i].size();
+        Remember(line, "note cut", who + ": note cut to three lines of 48 characters, " + std::to_string(lost) +
+                                       " characters left out");
+        lines.resize(room);
+    }
+    for (const auto& [at, fact] : facts) {
+        auto more = WrapLines(Text(fact, at, who, "note"), store::NoteLength);
+        if (lines.size() + more.size() > room) {
+            Remember(at, "no room in the comments", who + ": " + fact + ": no room left in the comments");
+            continue;
+        }
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    return lines;
+}
+
+// Every line of a record the tree does not carry, by its tag (and the tag
+// of the line it belongs to); bookkeeping lines go unmentioned.
+void Importer::ReportUnused(const Node& record, const std::string& who) {
+    std::vector<std::pair<int, std::string>> todo;  // node, its parent's tag
+    for (int i : record.children) todo.push_back({i, ""});
+    while (!todo.empty()) {
+        auto [i, parent] = todo.back();
+        todo.pop_back();
+        const Node& n = At(i);
+        if (used_[static_cast<std::size_t>(i)]) {
+            for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) todo.push_back({*c, n.tag});
+            continue;
+        }
+        if (n.tag == "CHAN" || n.tag == "RIN" || n.tag == "UID" || n.tag == "_UID" || n.tag == "CREA") continue;
+        std::string line = std::to_string(n.level) + " " + n.tag + (n.value.empty() ? "" : " " + n.value);
+        Remember(n.line, (parent.empty() ? "" : parent + " ") + n.tag + " not carried over",
+                 who + ": " + Clipped(line, 40) + " not carried over");
+    }
+}
+
+void Importer::ReportOtherRecords() {
+    for (int r : doc_.records) {
+        const Node& n = At(r);
+        if (n.tag == "HEAD" || n.tag == "TRLR" || n.tag == "SUBM" || n.tag == "SUBN" || n.tag == "INDI" ||
+            n.tag == "FAM" || used_[static_cast<std::size_t>(r)])
+            continue;
+        Remember(n.line, n.tag + " record not carried over",
+                 (n.xref.empty() ? "" : "@" + n.xref + "@ ") + n.tag + " record not carried over");
+    }
+}
+
+void Importer::SettleLinks() {
+    for (std::size_t f = 0; f < families_.size(); ++f) {
+        FamilyIn& fam = families_[f];
+        if (fam.slot == 0) continue;
+        std::size_t kept = 0;
+        std::erase_if(fam.children, [&](int k) {
+            PersonIn& child = people_[static_cast<std::size_t>(k)];
+            if (child.slot == 0 || kept++ < store::MaxChildren) return false;
+            Remember(fam.line, "children full", FamilyLabel(static_cast<int>(f)) + ": child " + PersonLabel(k) +
+                                                    " left out on both sides: a marriage holds 32 children");
+            std::erase(child.famc, static_cast<int>(f));
+            return true;
+        });
+    }
+    for (std::size_t p = 0; p < people_.size(); ++p) {
+        PersonIn& person = people_[p];
+        if (person.slot == 0) continue;
+        std::size_t kept = 0;
+        std::erase_if(person.fams, [&](int f) {
+            FamilyIn& fam = families_[static_cast<std::size_t>(f)];
+            if (fam.slot == 0 || kept++ < store::MaxSpouses) return false;
+            Remember(person.line, "marriages full", PersonLabel(static_cast<int>(p)) + ": marriage @" + fam.xref +
+                                                        "@ left out on both sides: a person holds 16 marriages");
+            (fam.husband == static_cast<int>(p) ? fam.husband : fam.wife) = -1;
+            return true;
+        });
     }
 }
 
@@ -555,16 +753,12 @@ void Importer::StorePersonRecord(int index) {
     full.Sex = p.sex;
     full.Birth = Text(p.birth, p.line, who, "birth");
     full.Death = Text(p.death, p.line, who, "death");
-    auto lines = WrapLines(Text(p.note, p.line, who, "note"), store::NoteLength);
-    if (lines.size() == 1 && lines[0].empty()) lines.clear();
-    for (std::size_t i = 0; i < lines.size() && i < full.Comments.size(); ++i) full.Comments[i] = lines[i];
-    if (lines.size() > full.Comments.size()) {
-        std::size_t lost = 0;
-        for (std::size_t i = full.Comments.size(); i < lines.size(); ++i) lost += lines[i].size();
-        remarks.push_back({p.line, who + ": note cut to three lines of 48 characters, " + std::to_string(lost) +
-                                       " characters left out"});
-    }
+    auto lines = CommentLines(p.note, p.facts, p.line, who);
+    std::copy(lines.begin(), lines.end(), full.Comments.begin());
     store::PersonBuffer = full;
+    for (auto* name : {&store::PersonBuffer.LastName, &store::PersonBuffer.MiddleName, &store::PersonBuffer.FirstName,
+                       &store::PersonBuffer.MaidenName})
+        *name = FitName(*name);
     store::PersonBuffer.Birth = FitEvent(full.Birth);
     store::PersonBuffer.Death = FitEvent(full.Death);
     // Father: the husband of the first family the person is a child of.
@@ -575,16 +769,8 @@ void Importer::StorePersonRecord(int index) {
         break;
     }
     std::size_t n = 0;
-    for (int f : p.fams) {
-        const FamilyIn& fam = families_[static_cast<std::size_t>(f)];
-        if (fam.slot == 0) continue;
-        if (n == store::MaxSpouses) {
-            remarks.push_back({p.line, who + ": marriage " + FamilyLabel(f) + " left out of the list of marriages: " +
-                                           "a person holds 16"});
-            continue;
-        }
-        store::PersonBuffer.Spouses[n++] = LinkText(fam.slot);
-    }
+    for (int f : p.fams)
+        if (RecordNumber slot = families_[static_cast<std::size_t>(f)].slot) store::PersonBuffer.Spouses[n++] = LinkText(slot);
     store::StorePerson(p.slot);
     const store::Person& kept = store::PersonBuffer;
     ReportCuts(remarks, p.line, who,
@@ -597,6 +783,7 @@ void Importer::StorePersonRecord(int index) {
                 {"note line 1", full.Comments[0], kept.Comments[0]},
                 {"note line 2", full.Comments[1], kept.Comments[1]},
                 {"note line 3", full.Comments[2], kept.Comments[2]}});
+    ReportUnused(At(p.node), who);
 }
 
 void Importer::StoreFamilyRecord(int index) {
@@ -605,15 +792,8 @@ void Importer::StoreFamilyRecord(int index) {
     store::Couple full;
     full.Marriage = Text(f.marriage, f.line, who, "marriage");
     full.Divorce = Text(f.divorce, f.line, who, "divorce");
-    auto lines = WrapLines(Text(f.note, f.line, who, "note"), store::NoteLength);
-    if (lines.size() == 1 && lines[0].empty()) lines.clear();
-    for (std::size_t i = 0; i < lines.size() && i < full.Notes.size(); ++i) full.Notes[i] = lines[i];
-    if (lines.size() > full.Notes.size()) {
-        std::size_t lost = 0;
-        for (std::size_t i = full.Notes.size(); i < lines.size(); ++i) lost += lines[i].size();
-        remarks.push_back({f.line, who + ": note cut to three lines of 48 characters, " + std::to_string(lost) +
-                                       " characters left out"});
-    }
+    auto lines = CommentLines(f.note, f.facts, f.line, who);
+    std::copy(lines.begin(), lines.end(), full.Notes.begin());
     store::CoupleBuffer = full;
     store::CoupleBuffer.Marriage = FitEvent(full.Marriage);
     store::CoupleBuffer.Divorce = FitEvent(full.Divorce);
@@ -621,14 +801,8 @@ void Importer::StoreFamilyRecord(int index) {
     store::CoupleBuffer.Husband = LinkText(slotOf(f.husband));
     store::CoupleBuffer.Wife = LinkText(slotOf(f.wife));
     std::size_t n = 0;
-    for (int k : f.children) {
-        if (slotOf(k) == 0) continue;
-        if (n == store::MaxChildren) {
-            remarks.push_back({f.line, who + ": child " + PersonLabel(k) + " left out of the children: a marriage holds 32"});
-            continue;
-        }
-        store::CoupleBuffer.Children[n++] = LinkText(slotOf(k));
-    }
+    for (int k : f.children)
+        if (RecordNumber slot = slotOf(k)) store::CoupleBuffer.Children[n++] = LinkText(slot);
     store::StoreCouple(f.slot);
     const store::Couple& kept = store::CoupleBuffer;
     ReportCuts(remarks, f.line, who,
@@ -637,9 +811,11 @@ void Importer::StoreFamilyRecord(int index) {
                 {"note line 1", full.Notes[0], kept.Notes[0]},
                 {"note line 2", full.Notes[1], kept.Notes[1]},
                 {"note line 3", full.Notes[2], kept.Notes[2]}});
+    ReportUnused(At(f.node), who);
 }
 
 RecordNumber Importer::Store() {
+    SettleLinks();
     for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) store::WriteSlot(r, std::string());
     store::ExtraTreeLines.clear();
     RecordNumber last = 0;
@@ -654,6 +830,7 @@ RecordNumber Importer::Store() {
     // Numbers a kept numbering skips are free slots, as a deletion leaves them.
     for (RecordNumber r = 1; r < last; ++r)
         if (store::Slot(r).empty()) store::WriteSlot(r, std::string(1, store::FreeRecord));
+    ReportOtherRecords();
     return last;
 }
 
@@ -726,7 +903,7 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
     description = Utf8ToCp437(Trimmed(description));
     if (description.size() > store::DescriptionLength) {
         description = ui::Cut(description, store::DescriptionLength);
-        importer.remarks.push_back({0, "description cut to 60 characters: \"" + Cp437ToUtf8(description) + "\""});
+        importer.remarks.push_back({0, "cut", "description cut to 60 characters: \"" + Cp437ToUtf8(description) + "\""});
     }
 
     store::ReadFamilyIndex();
@@ -756,13 +933,8 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
         return ExitBadInput;
     }
 
-    auto& remarks = importer.remarks;
-    std::stable_sort(remarks.begin(), remarks.end(), [](const Remark& a, const Remark& b) { return a.line < b.line; });
-    for (const auto& r : remarks) {
-        err << label;
-        if (r.line > 0) err << ":" << r.line;
-        err << ": " << r.text << "\n";
-    }
+    const auto& remarks = importer.remarks;
+    PrintRemarks(remarks, label, options.verbose, err);
     out << "Tree " << tree << " \"" << Cp437ToUtf8(description) << "\": " << importer.takenPeople << " people and "
         << importer.takenFamilies << " marriages from " << label << " (" << charset << ")";
     int leftOut = importer.RecordCount() - importer.takenPeople - importer.takenFamilies;

@@ -1,5 +1,6 @@
 // GEDCOM lines: reading a file's text into a tree of lines, with CONC and
 // CONT joined into their values, and writing lines.
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -88,6 +89,19 @@ std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
                                                                                                        : end + 1;
         ++number;
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;  // blank lines are let pass
+        std::string repaired;
+        if (line.find('\0') != std::string_view::npos) {
+            repaired = std::string(line);
+            std::erase(repaired, '\0');
+            doc.remarks.push_back({number, "NUL bytes", "NUL bytes removed from the line"});
+            line = repaired;
+        }
+        if (std::string fixed = RepairedUtf8(line); !fixed.empty()) {
+            repaired = std::move(fixed);
+            doc.remarks.push_back({number, "not UTF-8", "bytes that are no UTF-8 read as Windows-1252 (ANSI): " +
+                                                            Clipped(repaired, 40)});
+            line = repaired;
+        }
         RawLine raw;
         bool ok = SplitLine(line, raw);
         if (!sawHead) {
@@ -119,6 +133,13 @@ std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
         open.push_back(index);
         lastLevel = raw.level;
         if (raw.level == 0 && doc.nodes.back().tag == "TRLR") sawEnd = true;
+    }
+    // What follows the last line is no part of the file's records.
+    if (std::size_t more = text.find_first_not_of(" \t\r\n", pos); sawEnd && more != std::string::npos) {
+        int at = number + 1;
+        for (std::size_t i = pos; i < more; ++i)
+            at += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+        doc.remarks.push_back({at, "after TRLR", "the lines after 0 TRLR are left aside"});
     }
     doc.lineCount = number;
     if (!sawHead) return ParseError{1, "the file is empty"};
