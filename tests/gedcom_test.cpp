@@ -687,6 +687,24 @@ protected:
     }
 };
 
+// Imported, exported and imported again: the same tree to the byte.
+TEST_F(GedcomSamples, ComeBackIdenticallyFromTheirExport) {
+    int tree = 1;
+    for (const char* name : {"royal92.ged", "pres2020.ged"}) {
+        SCOPED_TRACE(name);
+        std::string path = Sample(name);
+        if (path.empty()) GTEST_SKIP() << name << " not found (set VELMORA_GEDCOM_SAMPLES)";
+        Outcome first = Tool({"import", "--root", "@I1@", path});
+        ASSERT_EQ(first.code, 0) << first.err;
+        ASSERT_EQ(Tool({"export", std::to_string(tree), s.Path("again.ged")}).code, 0);
+        Outcome again = Tool({"import", s.Path("again.ged")});
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_EQ(again.err, "");
+        EXPECT_EQ(Lines(tree + 1), Lines(tree));
+        tree += 2;
+    }
+}
+
 TEST_F(GedcomSamples, Royal92AroundQueenVictoria) {
     std::string path = Sample("royal92.ged");
     if (path.empty()) GTEST_SKIP() << "royal92.ged not found (set VELMORA_GEDCOM_SAMPLES)";
