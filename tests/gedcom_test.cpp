@@ -256,6 +256,46 @@ TEST_F(Gedcom, ExportPassesTheGedcom551GrammarCheck) {
     }
 }
 
+// Gramps, a peer that reads our export, finds as many real dates and places
+// in it as in the file it came from, written the way other programs write.
+TEST_F(Gedcom, GrampsFindsTheSameDatesAndPlacesInTheExport) {
+    if (std::system("command -v gramps >/dev/null 2>&1 && /usr/bin/python3 -c 'import gramps' 2>/dev/null") != 0)
+        GTEST_SKIP() << "Gramps is not installed (Debian package gramps): comparison not run";
+    const std::string original =
+        "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+        "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 BIRT\n2 DATE 07 OCT 1808\n2 PLAC Jackson, Ohio, USA\n"
+        "1 DEAT\n2 DATE 8 Jan 1883\n"
+        "0 @I2@ INDI\n1 NAME Carl /Berg/\n1 SEX m\n1 BIRT\n2 PLAC Paris, France\n1 DEAT\n2 DATE abt 1890\n"
+        "2 PLAC Bonn\n"
+        "0 @I3@ INDI\n1 NAME Dora /Berg/\n1 SEX F\n1 CHR\n2 DATE @#DJULIAN@ 1 JAN 1700\n1 BURI\n"
+        "2 DATE bet 1750 and 1760\n2 PLAC York\n"
+        "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 MARR\n2 DATE 1 Feb 1830\n2 PLAC Leeds\n0 TRLR\n";
+    ASSERT_EQ(Import("original.ged", original).code, 0);
+    ASSERT_EQ(Tool({"export", "1", s.Path("ours.ged")}).code, 0);
+    s.WriteFile("count.py",
+                "import sys\n"
+                "from gramps.gen.db.utils import open_database\n"
+                "db = open_database(sys.argv[1], force_unlock=True)\n"
+                "events = list(db.iter_events())\n"
+                "dates = sum(1 for e in events if not e.get_date_object().is_empty()\n"
+                "            and e.get_date_object().get_modifier() != e.get_date_object().MOD_TEXTONLY)\n"
+                "places = sum(1 for e in events if e.get_place_handle())\n"
+                "print(dates, places)\n"
+                "db.close()\n");
+    // Gramps keeps its databases under HOME: a private one here.
+    std::string counts;
+    for (const char* name : {"original", "ours"}) {
+        std::string command = "cd '" + s.Dir() + "' && export HOME='" + s.Dir() + "' && gramps -y -q -C " + name +
+                              " -i " + name + ".ged >gramps.log 2>&1 && /usr/bin/python3 count.py " + name +
+                              " >>counts.txt 2>>gramps.log";
+        ASSERT_EQ(std::system(command.c_str()), 0) << s.ReadFile("gramps.log");
+    }
+    auto lines = platform::SplitLines(s.ReadFile("counts.txt"));
+    ASSERT_GE(lines.size(), 2u) << s.ReadFile("gramps.log");
+    EXPECT_EQ(lines[0], "6 5");  // what Gramps finds in the original: six dates, five places
+    EXPECT_EQ(lines[1], lines[0]);
+}
+
 TEST_F(Gedcom, RichTreeComesBackFieldByField) { ExpectRoundTrip(RichTree()); }
 
 TEST_F(Gedcom, EdgeCaseTreeComesBackFieldByField) {
