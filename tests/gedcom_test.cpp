@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "gedcom.h"
@@ -657,10 +658,11 @@ TEST_F(Gedcom, TooManyRecordsNeedARootAndKeepCouplesWhole) {
     EXPECT_EQ(platform::SplitLines(s.ReadFile("family.vlm"))[1], "chain");
 }
 
-TEST_F(Gedcom, BadInputNamesTheLineAndCreatesNoTree) {
+// Only what is no GEDCOM at all, or holds no one, is refused, strict or
+// not; no tree is created.
+TEST_F(Gedcom, WhatIsNoGedcomIsRefusedAndCreatesNoTree) {
     test::Tree().WriteTo(s, 1, "Already here");
     const std::string index = s.ReadFile("family.vlm");
-    const std::string head = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
     struct Case {
         const char* name;
         std::string text;
@@ -669,23 +671,106 @@ TEST_F(Gedcom, BadInputNamesTheLineAndCreatesNoTree) {
     } cases[] = {
         {"empty file", "", 1, "the file is empty"},
         {"not GEDCOM", "Dear Ann,\nhere is the family.\n", 1, "not a GEDCOM file"},
-        {"truncated", head + "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BI", 7, "the file ends without its last line 0 TRLR"},
-        {"missing record", head + "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 FAMS @F9@\n0 TRLR\n", 7,
-         "FAMS @F9@: the file holds no such family (FAM) record"},
-        {"own ancestor",
-         head + "0 @I1@ INDI\n1 NAME Tom /Loop/\n1 FAMC @F1@\n0 @I2@ INDI\n1 NAME Dad /Loop/\n1 FAMC @F2@\n"
-                "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n",
-         5, "@I1@ Tom Loop is his or her own ancestor"},
-        {"level jump", head + "0 @I1@ INDI\n2 NAME Ann /Lee/\n0 TRLR\n", 6, "level 2 follows level 0"},
+        {"no person", "0 HEAD\n1 CHAR UTF-8\n0 @F1@ FAM\n0 TRLR\n", 4, "the file holds no people (INDI records)"},
     };
+    for (const auto& c : cases)
+        for (bool strict : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (strict ? ", strict" : ""));
+            Outcome o = Import("bad.ged", c.text, strict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{});
+            EXPECT_EQ(o.code, 1);
+            EXPECT_NE(o.err.find(s.Path("bad.ged") + ":" + std::to_string(c.line) + ": " + c.message), std::string::npos)
+                << o.err;
+            EXPECT_FALSE(s.FileExists("tree2.vlm"));
+            EXPECT_EQ(s.ReadFile("family.vlm"), index);
+        }
+}
+
+// A broken file gives what can be read, each repair reported with its
+// line, and a tree whose export imports back identically; --strict refuses
+// the same file at that line and creates no tree.
+TEST_F(Gedcom, BrokenFilesAreRepairedOrRefusedWhenStrict) {
+    const std::string head = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";  // lines 1 to 4
+    auto person = [](int n, const std::string& name, const std::string& more = "") {
+        return "0 @I" + std::to_string(n) + "@ INDI\n1 NAME " + name + "\n" + more;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;             // of the fault
+        std::string message;  // the fault; the remark adds what was done after "; "
+        std::string repair;
+        std::function<void()> check;  // on the tree imported
+    } cases[] = {
+        {"text run on without CONT", head + person(1, "Ann /Lee/", "1 NOTE First line\nruns on here\n1 SEX F\n") + "0 TRLR\n",
+         8, "not a GEDCOM line", "taken as a further line of the text of line 7",
+         [] {
+             EXPECT_EQ(store::PersonBuffer.Comments[0], "First line");
+             EXPECT_EQ(store::PersonBuffer.Comments[1], "runs on here");
+             EXPECT_EQ(store::PersonBuffer.Sex, "F");
+         }},
+        {"stray line after no text", head + "0 @I1@ INDI\njust a remark\n1 NAME Ann /Lee/\n0 TRLR\n", 6,
+         "not a GEDCOM line: a line is a level number, a tag and a value", "skipped",
+         [] { EXPECT_EQ(store::PersonName(1), "Ann Lee"); }},
+        {"custom structure two levels down",
+         head + person(1, "Ann /Lee/", "3 _MYTAG custom\n4 _DEEPER more\n1 SEX F\n") + "0 TRLR\n", 7,
+         "level 3 follows level 1: a line may go only one level deeper", "skipped with the lines below it",
+         [] {
+             EXPECT_EQ(store::PersonName(1), "Ann Lee");
+             EXPECT_EQ(store::PersonBuffer.Sex, "F");
+         }},
+        {"level 2 after level 0", head + "0 @I1@ INDI\n2 NAME Ann /Lee/\n1 SEX F\n0 TRLR\n", 6,
+         "level 2 follows level 0: a line may go only one level deeper", "skipped with the lines below it",
+         [] {
+             EXPECT_EQ(store::PersonName(1), "");
+             EXPECT_EQ(store::PersonBuffer.Sex, "F");
+         }},
+        {"note that is not there", head + person(1, "Ann /Lee/", "1 NOTE @N24@\n1 NOTE Kept.\n") + "0 TRLR\n", 7,
+         "@I1@ Ann Lee: NOTE @N24@: the file holds no such note", "left out",
+         [] { EXPECT_EQ(store::PersonBuffer.Comments[0], "Kept."); }},
+        {"family that is not there", head + person(1, "Ann /Lee/", "1 FAMC @F1@\n1 SEX F\n") + "0 TRLR\n", 7,
+         "FAMC @F1@: the file holds no such family (FAM) record", "the link of @I1@ Ann Lee left out",
+         [] {
+             EXPECT_EQ(store::PersonBuffer.Sex, "F");
+             EXPECT_EQ(store::SlotKind(2), '\0');
+         }},
+        {"own ancestor over three generations",
+         head + person(1, "Tom /Loop/", "1 FAMC @F1@\n") + person(2, "Dad /Loop/", "1 FAMC @F2@\n") +
+             person(3, "Grandad /Loop/", "1 FAMC @F3@\n") + "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n" +
+             "0 @F2@ FAM\n1 HUSB @I3@\n1 CHIL @I2@\n0 @F3@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 TRLR\n",
+         5, "@I1@ Tom Loop is his or her own ancestor",
+         "the link of @I3@ Grandad Loop as a child of @F3@ (Tom Loop) left out",
+         [] {
+             // Tom's father is Dad, Dad's is Grandad, and Grandad has none.
+             EXPECT_EQ(store::PersonName(ui::TextToInt(store::PersonBuffer.Father)), "Dad Loop");
+             store::LoadPerson(3);
+             EXPECT_EQ(store::PersonBuffer.Father, "");
+         }},
+        {"cut short", head + person(1, "Ann /Lee/", "1 SEX F\n1 BI"), 8,
+         "the file ends without its last line 0 TRLR: it is cut short", "read as far as it goes",
+         [] { EXPECT_EQ(store::PersonBuffer.Sex, "F"); }},
+    };
+    int tree = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome o = Import("bad.ged", c.text);
-        EXPECT_EQ(o.code, 1);
-        EXPECT_NE(o.err.find(s.Path("bad.ged") + ":" + std::to_string(c.line) + ": " + c.message), std::string::npos)
-            << o.err;
-        EXPECT_FALSE(s.FileExists("tree2.vlm"));
-        EXPECT_EQ(s.ReadFile("family.vlm"), index);
+        const std::string at = s.Path("broken.ged") + ":" + std::to_string(c.line) + ": ";
+        Outcome strict = Import("broken.ged", c.text, {"--strict"});
+        EXPECT_EQ(strict.code, 1);
+        EXPECT_EQ(strict.err, at + c.message + "\n");
+        EXPECT_FALSE(s.FileExists("tree" + std::to_string(tree + 1) + ".vlm"));
+
+        Outcome o = Import("broken.ged", c.text);
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_NE(o.err.find(at + c.message + "; " + c.repair + "\n"), std::string::npos) << o.err;
+        int first = ++tree;
+        Load(first);
+        store::LoadPerson(1);
+        c.check();
+        store::ReleaseRecordTable();
+        ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("again.ged")}).code, 0);
+        Outcome again = Tool({"import", s.Path("again.ged")});
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_EQ(again.err, "");
+        EXPECT_EQ(Lines(++tree), Lines(first));
     }
 }
 

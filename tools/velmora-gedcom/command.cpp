@@ -17,7 +17,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: velmora-gedcom export [--data DIR] TREE [OUTPUT.ged]\n"
     "       velmora-gedcom import [--data DIR] [--root PERSON] [--description TEXT]\n"
-    "                             [--verbose] INPUT.ged\n"
+    "                             [--verbose] [--strict] INPUT.ged\n"
     "\n"
     "Converts VELMORA family trees to GEDCOM 5.5.1 and GEDCOM files to new trees.\n"
     "\n"
@@ -27,8 +27,10 @@ constexpr const char* Usage =
     "  import   reads a GEDCOM 5.5, 5.5.1 or 7.0 file (UTF-8, UTF-16, ANSEL, ASCII\n"
     "           or ANSI; '-' for standard input) into a new tree: the first free\n"
     "           number of the data directory's family.vlm. What does not fit the\n"
-    "           tree is cut or left out and reported on standard error: a count\n"
-    "           for each kind and its first few lines.\n"
+    "           tree is cut or left out, and what is broken in the file repaired\n"
+    "           where it can be; all of it is reported on standard error: a count\n"
+    "           for each kind and its first few lines. Only a file that is no\n"
+    "           GEDCOM, is empty or holds no person is refused.\n"
     "\n"
     "Options:\n"
     "  --data DIR            the folder of family.vlm and the tree files; by default\n"
@@ -39,7 +41,8 @@ constexpr const char* Usage =
     "                        than the 2222 records of a tree\n"
     "  --description TEXT    the new tree's description (at most 60 characters);\n"
     "                        by default the file's header note or name\n"
-    "  --verbose             report every line that was cut or left out\n"
+    "  --verbose             report every line that was cut, left out or repaired\n"
+    "  --strict              refuse a file with any fault instead of repairing it\n"
     "  --help                this text\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (the message names the file and line),\n"
@@ -49,7 +52,7 @@ struct Arguments {
     std::string command;
     std::vector<std::string> positional;
     std::optional<std::string> data, root, description;
-    bool help = false, verbose = false;
+    bool help = false, verbose = false, strict = false;
 };
 
 // Options as "--name VALUE" or "--name=VALUE". Returns an error text.
@@ -60,8 +63,8 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
             a.help = true;
             continue;
         }
-        if (arg == "--verbose" || arg == "-v") {
-            a.verbose = true;
+        if (arg == "--verbose" || arg == "-v" || arg == "--strict") {
+            (arg == "--strict" ? a.strict : a.verbose) = true;
             continue;
         }
         if (arg.starts_with("--")) {
@@ -172,6 +175,7 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
     options.root = a.root.value_or("");
     options.description = a.description.value_or("");
     options.verbose = a.verbose;
+    options.strict = a.strict;
     return ImportFile(a.positional[0], options, out, err);
 }
 

@@ -49,10 +49,12 @@ std::string RepairedUtf8(std::string_view text);
 
 // What a reader repaired, cut or left out: the line of the file it is about
 // (0: none), its kind (the tag left out, or what happened: "cut", "tree
-// full"...), and its text.
+// full"...), and its text. A fault is what a strict reader refuses: the
+// text says what is wrong, repair what was done about it.
 struct Remark {
     int line = 0;
-    std::string kind, text;
+    std::string kind, text, repair;
+    bool fault = false;
 };
 
 struct Node {
@@ -81,7 +83,9 @@ struct ParseError {
     std::string message;
 };
 
-// Parses UTF-8 GEDCOM text (line ends CR, LF or CR LF).
+// Parses UTF-8 GEDCOM text (line ends CR, LF or CR LF). Refuses only text
+// that is empty or does not begin with 0 HEAD; faults it can read past are
+// in doc.remarks.
 std::optional<ParseError> ParseText(const std::string& text, Document& doc);
 const Node* FirstChild(const Document& doc, const Node& node, std::string_view tag);
 std::vector<const Node*> ChildrenOf(const Document& doc, const Node& node, std::string_view tag);
@@ -169,6 +173,7 @@ struct ImportOptions {
     std::string root;         // xref or name of the person at the centre
     std::string description;  // UTF-8; empty: taken from the file
     bool verbose = false;     // every remark, not a summary
+    bool strict = false;      // a fault in the file refuses it
 };
 // Reads the GEDCOM file at path ("-" for standard input) into a new tree of
 // the DataDirectory. Returns the exit code; the report goes to err, the

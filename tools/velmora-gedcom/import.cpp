@@ -43,11 +43,6 @@ struct FamilyIn {
     RecordNumber slot = 0;
 };
 
-struct Failure {
-    int line;
-    std::string message;
-};
-
 std::string Upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -78,8 +73,9 @@ class Importer {
 public:
     Importer(const Document& doc, std::string label) : remarks(doc.remarks), doc_(doc), label_(std::move(label)) {}
 
-    std::optional<Failure> Read();
-    std::optional<Failure> CheckAncestry() const;
+    void Read();
+    // A loop of parent links is broken where it closes.
+    void BreakAncestryLoops();
     int RecordCount() const { return static_cast<int>(people_.size() + families_.size()); }
     int PeopleCount() const { return static_cast<int>(people_.size()); }
     int FindRoot(const std::string& wanted, std::string& error) const;
@@ -102,9 +98,9 @@ private:
     int IndexOf(const Node& n) const { return static_cast<int>(&n - doc_.nodes.data()); }
     void Use(const Node& n) { used_[static_cast<std::size_t>(IndexOf(n))] = 1; }
     void Remember(int line, std::string kind, std::string text) {
-        remarks.push_back({line, std::move(kind), std::move(text)});
+        remarks.push_back({line, std::move(kind), std::move(text), {}});
     }
-    std::string NoteText(const Node& owner, std::optional<Failure>& failure);
+    std::string NoteText(const Node& owner, const std::string& who);
     std::string EventOf(const Node& event, const FactTag& tag, const std::string& who);
     std::string EventLineOf(const Node& owner, std::span<const FactTag> tags, const std::string& who);
     std::vector<std::pair<int, std::string>> Facts(const Node& owner, bool person);
@@ -113,7 +109,10 @@ private:
     void ReportUnused(const Node& record, const std::string& who);
     std::vector<std::string> CommentLines(const std::string& note, const std::vector<std::pair<int, std::string>>& facts,
                                           int line, const std::string& who);
-    std::optional<Failure> Link(const Node& pointer, char kind, int& index) const;
+    bool Link(const Node& pointer, char kind, int& index, const std::string& who);
+    void Fault(int line, const char* kind, std::string text, std::string repair) {
+        remarks.push_back({line, kind, std::move(text), std::move(repair), true});
+    }
     std::string PersonLabel(int p) const;
     std::string FamilyLabel(int f) const;
     bool KeepNumbers() const;
@@ -133,7 +132,7 @@ private:
     bool chosen_all_ = true;
 };
 
-std::string Importer::NoteText(const Node& owner, std::optional<Failure>& failure) {
+std::string Importer::NoteText(const Node& owner, const std::string& who) {
     std::string text;
     for (int i : owner.children) {
         const Node& n = At(i);
@@ -142,8 +141,10 @@ std::string Importer::NoteText(const Node& owner, std::optional<Failure>& failur
         if (std::string id = PointerOf(n); !id.empty()) {
             auto it = ids_.find(id);
             if (it == ids_.end() || it->second.first != 'N') {
-                failure = Failure{n.line, n.tag + " @" + id + "@: the file holds no such note"};
-                return {};
+                Fault(n.line, "missing record", who + ": " + n.tag + " @" + id + "@: the file holds no such note",
+                      "left out");
+                Use(n);
+                continue;
             }
             const Node& record = At(notes_[static_cast<std::size_t>(it->second.second)]);
             Use(record);
@@ -294,19 +295,24 @@ void Importer::ReadNames(const Node& indi, PersonIn& p) {
     if (p.maiden == p.last) p.maiden.clear();
 }
 
-std::optional<Failure> Importer::Link(const Node& pointer, char kind, int& index) const {
+// A link to a record of the file; one that points nowhere is left out.
+bool Importer::Link(const Node& pointer, char kind, int& index, const std::string& who) {
     std::string id = PointerOf(pointer);
     auto it = ids_.find(id);
     const char* what = kind == 'I' ? "person (INDI)" : "family (FAM)";
-    if (id.empty() || it == ids_.end())
-        return Failure{pointer.line, pointer.tag + " " + pointer.value + ": the file holds no such " + what + " record"};
-    if (it->second.first != kind)
-        return Failure{pointer.line, pointer.tag + " " + pointer.value + ": that record is no " + what};
-    index = it->second.second;
-    return std::nullopt;
+    std::string fault = id.empty() || it == ids_.end() ? ": the file holds no such " + std::string(what) + " record"
+                        : it->second.first != kind      ? ": that record is no " + std::string(what)
+                                                        : "";
+    if (fault.empty()) {
+        index = it->second.second;
+        return true;
+    }
+    Fault(pointer.line, "missing record", pointer.tag + " " + Clipped(pointer.value, 40) + fault,
+          "the link of " + who + " left out");
+    return false;
 }
 
-std::optional<Failure> Importer::Read() {
+void Importer::Read() {
     // Every record first, so that links can point forward.
     for (int r : doc_.records) {
         const Node& n = At(r);
@@ -316,12 +322,12 @@ std::optional<Failure> Importer::Read() {
                     : kind == 'F' ? static_cast<int>(families_.size())
                                   : static_cast<int>(notes_.size());
         if (!n.xref.empty() && !ids_.emplace(n.xref, std::pair{kind, index}).second)
-            return Failure{n.line, "@" + n.xref + "@ names a second record"};
+            Fault(n.line, "second record", "@" + n.xref + "@ names a second record",
+                  "links to it go to the first");
         if (kind == 'I') people_.emplace_back().xref = n.xref, people_.back().line = n.line, people_.back().node = r;
         if (kind == 'F') families_.emplace_back().xref = n.xref, families_.back().line = n.line, families_.back().node = r;
         if (kind == 'N') notes_.push_back(r);
     }
-    std::optional<Failure> failure;
     std::size_t person = 0, family = 0;
     for (int r : doc_.records) {
         const Node& n = At(r);
@@ -332,9 +338,8 @@ std::optional<Failure> Importer::Read() {
             ReadSex(n, p, who);
             p.birth = EventLineOf(n, BirthTags, who);
             p.death = EventLineOf(n, DeathTags, who);
-            p.note = NoteText(n, failure);
+            p.note = NoteText(n, who);
             p.facts = Facts(n, true);
-            if (failure) return failure;
             for (const char* tag : {"FAMC", "FAMS"})
                 for (const Node* l : ChildrenOf(doc_, n, tag)) {
                     int f = 0;
@@ -342,7 +347,7 @@ std::optional<Failure> Importer::Read() {
                     // A tree knows only birth parents: another pedigree is reported.
                     if (const Node* pedi = FirstChild(doc_, *l, "PEDI"); pedi && Upper(Trimmed(pedi->value)) == "BIRTH")
                         Use(*pedi);
-                    if ((failure = Link(*l, 'F', f))) return failure;
+                    if (!Link(*l, 'F', f, who)) continue;
                     auto& list = tag[3] == 'C' ? p.famc : p.fams;
                     if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
                 }
@@ -353,7 +358,7 @@ std::optional<Failure> Importer::Read() {
                 if (l.tag != "HUSB" && l.tag != "WIFE" && l.tag != "CHIL") continue;
                 Use(l);
                 int p = 0;
-                if ((failure = Link(l, 'I', p))) return failure;
+                if (!Link(l, 'I', p, FamilyLabel(static_cast<int>(family - 1)))) continue;
                 int& partner = l.tag == "HUSB" ? f.husband : f.wife;
                 if (l.tag == "CHIL") {
                     if (std::find(f.children.begin(), f.children.end(), p) == f.children.end()) f.children.push_back(p);
@@ -367,10 +372,9 @@ std::optional<Failure> Importer::Read() {
             std::string who = FamilyLabel(static_cast<int>(family - 1));
             f.marriage = EventLineOf(n, MarriageTags, who);
             f.divorce = EventLineOf(n, DivorceTags, who);
-            f.note = NoteText(n, failure);
+            f.note = NoteText(n, who);
             f.facts = Facts(n, false);
         }
-        if (failure) return failure;
     }
     // Both sides of every link: a family's partners and children know it,
     // and a person's families know the person.
@@ -406,24 +410,26 @@ std::optional<Failure> Importer::Read() {
             return true;
         });
     }
-    return std::nullopt;
 }
 
-// Walks up through the parents of every person; a person met again on the
-// path being walked is his or her own ancestor.
-std::optional<Failure> Importer::CheckAncestry() const {
+// Walks up through the parents of every person, in the file's order; a
+// person met again on the path being walked is his or her own ancestor, and
+// the child link that closed the loop goes.
+void Importer::BreakAncestryLoops() {
     enum : char { New, OnPath, Done };
     std::vector<char> state(people_.size(), New);
+    using Parent = std::pair<int, int>;  // family, parent
     auto parents = [&](int p) {
-        std::vector<int> up;
-        for (int f : people_[static_cast<std::size_t>(p)].famc)
-            for (int q : {families_[static_cast<std::size_t>(f)].husband, families_[static_cast<std::size_t>(f)].wife})
-                if (q >= 0) up.push_back(q);
+        std::vector<Parent> up;
+        const auto& famc = people_[static_cast<std::size_t>(p)].famc;
+        for (auto f = famc.rbegin(); f != famc.rend(); ++f)  // taken from the back
+            for (int q : {families_[static_cast<std::size_t>(*f)].wife, families_[static_cast<std::size_t>(*f)].husband})
+                if (q >= 0) up.push_back({*f, q});
         return up;
     };
     for (int start = 0; start < static_cast<int>(people_.size()); ++start) {
         if (state[static_cast<std::size_t>(start)] != New) continue;
-        std::vector<std::pair<int, std::vector<int>>> path;
+        std::vector<std::pair<int, std::vector<Parent>>> path;
         path.push_back({start, parents(start)});
         state[static_cast<std::size_t>(start)] = OnPath;
         while (!path.empty()) {
@@ -433,18 +439,24 @@ std::optional<Failure> Importer::CheckAncestry() const {
                 path.pop_back();
                 continue;
             }
-            int q = up.back();
+            auto [f, q] = up.back();
             up.pop_back();
-            if (state[static_cast<std::size_t>(q)] == OnPath)
-                return Failure{people_[static_cast<std::size_t>(q)].line,
-                               PersonLabel(q) + " is his or her own ancestor"};
+            auto& famc = people_[static_cast<std::size_t>(p)].famc;
+            if (std::find(famc.begin(), famc.end(), f) == famc.end()) continue;  // a link already broken
+            if (state[static_cast<std::size_t>(q)] == OnPath) {
+                Fault(people_[static_cast<std::size_t>(q)].line, "ancestry loop",
+                      PersonLabel(q) + " is his or her own ancestor",
+                      "the link of " + PersonLabel(p) + " as a child of " + FamilyLabel(f) + " left out");
+                std::erase(famc, f);
+                std::erase(families_[static_cast<std::size_t>(f)].children, p);
+                continue;
+            }
             if (state[static_cast<std::size_t>(q)] == New) {
                 state[static_cast<std::size_t>(q)] = OnPath;
                 path.push_back({q, parents(q)});
             }
         }
     }
-    return std::nullopt;
 }
 
 std::string Importer::PersonLabel(int p) const {
@@ -644,7 +656,7 @@ void ReportCuts(std::vector<Remark>& remarks, int line, const std::string& who,
         if (given == kept) continue;
         std::string text = who + ": " + what + " cut to " + std::to_string(kept.size()) + " characters";
         if (!kept.empty()) text += ": \"" + Cp437ToUtf8(kept) + "\"";
-        remarks.push_back({line, "cut", text});
+        remarks.push_back({line, "cut", text, {}});
     }
 }
 
@@ -849,6 +861,14 @@ std::string Importer::Description() const {
     return {};
 }
 
+// The fault nearest the start of the file, if there is one.
+const Remark* FirstFault(const std::vector<Remark>& remarks) {
+    const Remark* first = nullptr;
+    for (const auto& r : remarks)
+        if (r.fault && (!first || r.line < first->line)) first = &r;
+    return first;
+}
+
 std::string BaseName(const std::string& path) {
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     std::size_t dot = name.rfind('.');
@@ -877,9 +897,11 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
     Document doc;
     if (auto error = ParseText(text, doc)) return fail(error->line, error->message);
     Importer importer(doc, label);
-    if (auto failure = importer.Read()) return fail(failure->line, failure->message);
-    if (auto failure = importer.CheckAncestry()) return fail(failure->line, failure->message);
+    importer.Read();
+    importer.BreakAncestryLoops();
     if (importer.PeopleCount() == 0) return fail(doc.lineCount, "the file holds no people (INDI records)");
+    if (options.strict)
+        if (const Remark* fault = FirstFault(importer.remarks)) return fail(fault->line, fault->text);
 
     int root = -1;
     if (!options.root.empty()) {
@@ -903,7 +925,7 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
     description = Utf8ToCp437(Trimmed(description));
     if (description.size() > store::DescriptionLength) {
         description = ui::Cut(description, store::DescriptionLength);
-        importer.remarks.push_back({0, "cut", "description cut to 60 characters: \"" + Cp437ToUtf8(description) + "\""});
+        importer.remarks.push_back({0, "cut", "description cut to 60 characters: \"" + Cp437ToUtf8(description) + "\"", {}});
     }
 
     store::ReadFamilyIndex();

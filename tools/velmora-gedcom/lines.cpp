@@ -80,6 +80,8 @@ std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
     int number = 0;
     bool sawHead = false, sawEnd = false;
     int lastLevel = -1;
+    int textNode = -1;      // the line whose text the last line ended
+    bool skipping = false;  // within a structure left aside
     std::size_t pos = 0;
     while (pos < text.size() && !sawEnd) {
         std::size_t end = text.find_first_of("\r\n", pos);
@@ -93,13 +95,13 @@ std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
         if (line.find('\0') != std::string_view::npos) {
             repaired = std::string(line);
             std::erase(repaired, '\0');
-            doc.remarks.push_back({number, "NUL bytes", "NUL bytes removed from the line"});
+            doc.remarks.push_back({number, "NUL bytes", "NUL bytes removed from the line", {}});
             line = repaired;
         }
         if (std::string fixed = RepairedUtf8(line); !fixed.empty()) {
             repaired = std::move(fixed);
             doc.remarks.push_back({number, "not UTF-8", "bytes that are no UTF-8 read as Windows-1252 (ANSI): " +
-                                                            Clipped(repaired, 40)});
+                                                            Clipped(repaired, 40), {}});
             line = repaired;
         }
         RawLine raw;
@@ -109,14 +111,37 @@ std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
                 return ParseError{number, "not a GEDCOM file: it does not begin with the line 0 HEAD"};
             sawHead = true;
         }
-        if (!ok) return ParseError{number, "not a GEDCOM line: a line is a level number, a tag and a value"};
-        if (raw.level > lastLevel + 1)
-            return ParseError{number, "level " + std::to_string(raw.level) + " follows level " +
-                                          std::to_string(lastLevel) + ": a line may go only one level deeper"};
+        if (skipping && ok && raw.level > lastLevel + 1) continue;  // below a line left aside
+        skipping = false;
+        auto fault = [&](const char* kind, std::string text, std::string repair) {
+            doc.remarks.push_back({number, kind, std::move(text), std::move(repair), true});
+        };
+        if (!ok) {
+            // A text run on over lines without CONT, as a hand edit leaves it.
+            Node* text = textNode < 0 ? nullptr : &doc.nodes[static_cast<std::size_t>(textNode)];
+            if (text && !text->value.empty() && PointerOf(text->value).empty()) {
+                fault("not a GEDCOM line", "not a GEDCOM line", "taken as a further line of the text of line " + std::to_string(text->line));
+                text->value.append("\n").append(line);
+            } else {
+                fault("not a GEDCOM line", "not a GEDCOM line: a line is a level number, a tag and a value", "skipped");
+            }
+            continue;
+        }
+        textNode = -1;
+        if (raw.level > lastLevel + 1) {
+            fault("level jump", "level " + std::to_string(raw.level) + " follows level " + std::to_string(lastLevel) +
+                      ": a line may go only one level deeper",
+                  "skipped with the lines below it");
+            skipping = true;
+            continue;
+        }
         if (raw.tag == "CONC" || raw.tag == "CONT") {
-            if (raw.level == 0 || static_cast<std::size_t>(raw.level) > open.size())
-                return ParseError{number, raw.tag + " continues no line"};
-            Node& parent = doc.nodes[static_cast<std::size_t>(open[static_cast<std::size_t>(raw.level - 1)])];
+            if (raw.level == 0) {
+                fault("continues no line", raw.tag + " continues no line", "skipped");
+                continue;
+            }
+            textNode = open[static_cast<std::size_t>(raw.level - 1)];
+            Node& parent = doc.nodes[static_cast<std::size_t>(textNode)];
             if (raw.tag == "CONT") parent.value += '\n';
             parent.value += raw.value;
             open.resize(static_cast<std::size_t>(raw.level));  // nothing may hang below a CONC or CONT
@@ -131,6 +156,7 @@ std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
         else
             doc.nodes[static_cast<std::size_t>(open.back())].children.push_back(index);
         open.push_back(index);
+        textNode = index;
         lastLevel = raw.level;
         if (raw.level == 0 && doc.nodes.back().tag == "TRLR") sawEnd = true;
     }
@@ -139,12 +165,13 @@ std::optional<ParseError> ParseText(const std::string& text, Document& doc) {
         int at = number + 1;
         for (std::size_t i = pos; i < more; ++i)
             at += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-        doc.remarks.push_back({at, "after TRLR", "the lines after 0 TRLR are left aside"});
+        doc.remarks.push_back({at, "after TRLR", "the lines after 0 TRLR are left aside", {}});
     }
     doc.lineCount = number;
     if (!sawHead) return ParseError{1, "the file is empty"};
     if (!sawEnd)
-        return ParseError{number, "the file ends without its last line 0 TRLR: it is cut short"};
+        doc.remarks.push_back(
+            {number, "cut short", "the file ends without its last line 0 TRLR: it is cut short", "read as far as it goes", true});
     const Node& head = doc.nodes[static_cast<std::size_t>(doc.records.front())];
     if (const Node* gedc = FirstChild(doc, head, "GEDC"))
         if (const Node* vers = FirstChild(doc, *gedc, "VERS")) doc.version7 = vers->value.starts_with("7");

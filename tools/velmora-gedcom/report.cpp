@@ -23,7 +23,7 @@ void PrintRemarks(std::vector<Remark> remarks, const std::string& label, bool ve
     auto put = [&](const Remark& r) {
         err << label;
         if (r.line > 0) err << ":" << r.line;
-        err << ": " << Clipped(r.text, RemarkWidth) << "\n";
+        err << ": " << Clipped(r.repair.empty() ? r.text : r.text + "; " + r.repair, RemarkWidth) << "\n";
     };
     if (verbose || remarks.size() <= ShownPerKind) {
         for (const auto& r : remarks) put(r);
