@@ -2,10 +2,13 @@
 // screen window with its pauses.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "harness/scenario.h"
+#include "harness/tree.h"
 #include "reports/output.h"
+#include "shell/shell.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -175,6 +178,67 @@ TEST_F(OutputTest, AfterAbortNothingMoreIsPrintedNotEvenLaterHeaders) {
     EXPECT_TRUE(reports::PrinterAborted);
     EXPECT_FALSE(reports::ReportCancelled);
     EXPECT_EQ(reports::ReportPageNo, 4);  // the report itself ran on
+}
+
+// The whole program printing the highlighted person's report onto a disk
+// that fills up after `room` bytes; the run stops at the first prompt.
+class PrinterFullDisk : public ::testing::Test {
+protected:
+    static constexpr const char* Prompt = "Printer out of paper! <A>bort, <R>etry, <I>gnore?";
+    test::Scenario s;
+    platform::Headless& hp = s.Platform();
+    std::string report;  // the report as it prints with room enough
+    std::size_t room = 0;
+
+    void SetUp() override {
+        test::Scenario whole;
+        Print(whole);
+        report = whole.Platform().printed;
+        ASSERT_GT(report.size(), 150u);
+        room = report.find("Smith") + 2;  // the disk fills in the middle of a line
+        hp.printerRoom = room;
+        Print(s);
+        ASSERT_EQ(s.Message(), Prompt);
+        ASSERT_EQ(hp.printed, report.substr(0, room));
+    }
+    static void Print(test::Scenario& scenario) {
+        test::Tree t;
+        t.Couple(t.Person("Smith", "John"), t.Person("Smith", "Mary", 'F'), "1925");
+        test::OpenInBrowser(scenario, t).Keys("F9 H P Y").Run();
+    }
+    int Prompts() const { return s.CountSounds(platform::SoundKind::ErrorBeep); }
+};
+
+TEST_F(PrinterFullDisk, RetryAsksAgainWhileTheDiskIsFullThenPrintsTheSameCharacter) {
+    s.Keys("r R").Run();
+    EXPECT_EQ(s.Message(), Prompt);
+    EXPECT_EQ(Prompts(), 3);
+    EXPECT_EQ(hp.printed, report.substr(0, room));
+    hp.printerRoom = SIZE_MAX;  // room made on the disk
+    s.Keys("r").Run();
+    EXPECT_EQ(hp.printed, report);
+    EXPECT_EQ(s.Message(), "");
+    EXPECT_EQ(Prompts(), 3);
+}
+
+TEST_F(PrinterFullDisk, IgnoreLeavesOutOneCharacterAndTheNextAsksAgain) {
+    s.Keys("i").Run();
+    EXPECT_EQ(s.Message(), Prompt);
+    EXPECT_EQ(Prompts(), 2);
+    EXPECT_EQ(hp.printed, report.substr(0, room));
+    hp.printerRoom = SIZE_MAX;
+    s.Keys("r").Run();
+    EXPECT_EQ(hp.printed, report.substr(0, room) + report.substr(room + 1));
+    EXPECT_EQ(s.Message(), "");
+}
+
+TEST_F(PrinterFullDisk, AbortEndsTheReportWithItsMessageAndPrintsNothingMore) {
+    hp.printerRoom = SIZE_MAX;  // even with room made, nothing more goes out
+    s.Keys("a").Run();
+    EXPECT_EQ(s.Message(), "VLM001  Procedure cancelled!");
+    EXPECT_EQ(hp.printed, report.substr(0, room));
+    EXPECT_EQ(Prompts(), 2);  // the prompt and the message
+    EXPECT_EQ(shell::ScreenMode, 2);
 }
 
 TEST_F(OutputTest, ScreenWindowFillsRowsTwoToTwentyFourThenWaits) {

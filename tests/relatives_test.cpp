@@ -11,6 +11,7 @@
 #include "store/family.h"
 #include "store/records.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -129,7 +130,17 @@ void ExpectSlotsAsBuilt(const test::Tree& t) {
     for (int r = t.Size() + 1; r <= store::RecordCapacity; ++r) EXPECT_TRUE(store::IsFreeSlot(r)) << "slot " << r;
 }
 
-// Every refusal: the message, nothing stored, no slot held, the browser as it was.
+// A child of the marriage who has a marriage of his own.
+test::Tree MarriedChild() {
+    test::Tree t = WithChildren(1);
+    t.Couple(4, t.Person("Smith", "Wife", 'F'));
+    return t;
+}
+
+// Every refusal of a browser key: the message, nothing stored, no slot held,
+// the browser as it was. The pointer tag stands beside a message that ends
+// before its column (46) and is left off one that reaches it; the next key
+// clears the message and shows the tag.
 TEST(Relatives, RefusalsChangeNothing) {
     struct Case {
         const char* name;
@@ -139,25 +150,35 @@ TEST(Relatives, RefusalsChangeNothing) {
         const char* key;
         const char* message;
         int beeps;
+        bool tagBeside;
     } cases[] = {
-        {"spouse, one free slot", Family, 4, "", "F6", "VLM654  Not added because TREEnn.VLM is full!", 1},
-        {"parents, one free slot", Family, 4, "", "F4", "VLM654  Not added because TREEnn.VLM is full!", 2},
-        {"parents, two free slots", Family, 5, "", "F4", "VLM654  Not added because TREEnn.VLM is full!", 1},
+        {"spouse, one free slot", Family, 4, "", "F6", "VLM654  Not added because TREEnn.VLM is full!", 1, false},
+        {"parents, one free slot", Family, 4, "", "F4", "VLM654  Not added because TREEnn.VLM is full!", 2, false},
+        {"parents, two free slots", Family, 5, "", "F4", "VLM654  Not added because TREEnn.VLM is full!", 1, false},
         {"child, table full", [] { return WithChildren(1); }, 4, "", "F8",
-         "VLM654  Not added because TREEnn.VLM is full!", 1},
-        {"child without a marriage", [] { return Married(0); }, 0, "", "F8", "VLM636  You must first add a spouse!", 1},
+         "VLM654  Not added because TREEnn.VLM is full!", 1, false},
+        {"child without a marriage", [] { return Married(0); }, 0, "", "F8", "VLM636  You must first add a spouse!", 1,
+         true},
         {"parents of a child", [] { return WithChildren(2); }, 0, "Down Down F3", "F4", "VLM646  Parents already exist!",
-         1},
+         1, true},
+        {"17th spouse", [] { return Married(16); }, 0, "", "F6", "VLM655  Already at maximum number of spouses!", 1,
+         false},
         {"33rd child", [] { return WithChildren(32); }, 0, "PgDn", "F8",
-         "VLM656  Already at maximum number of children!", 1},
+         "VLM656  Already at maximum number of children!", 1, false},
         {"spouse of a 252-character person", [] { return LongPerson(252); }, 0, "", "F6",
-         "VLM657  Exceeded 255 character record size!", 1},
+         "VLM657  Exceeded 255 character record size!", 1, true},
         {"parents of a 252-character person", [] { return LongPerson(252); }, 0, "", "F4",
-         "VLM657  Exceeded 255 character record size!", 1},
+         "VLM657  Exceeded 255 character record size!", 1, true},
         {"child of a 252-character marriage", [] { return LongCouple(252); }, 0, "", "F8",
-         "VLM657  Exceeded 255 character record size!", 1},
+         "VLM657  Exceeded 255 character record size!", 1, true},
         {"Ins on a child, table full", [] { return WithChildren(1); }, 4, "Down", "Ins",
-         "VLM654  Not added because TREEnn.VLM is full!", 1},
+         "VLM654  Not added because TREEnn.VLM is full!", 1, false},
+        {"Del on a married child", MarriedChild, 0, "Down", "Del", "VLM640  You can only delete an unmarried child!", 1,
+         false},
+        {"PgUp without a father", Family, 0, "", "PgUp", "VLM645  No parents recorded in family tree!", 1, true},
+        {"a name not found", Family, 0, "", "F5 Z z Enter", "VLM644  Name not found!", 1, true},
+        {"find left with Esc", Family, 0, "", "F5 Esc", "VLM001  Procedure cancelled!", 1, true},
+        {"an edit left with Esc", Family, 0, "", "F2 Esc Esc", "VLM001  Procedure cancelled!", 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +189,7 @@ TEST(Relatives, RefusalsChangeNothing) {
         ASSERT_EQ(shell::ScreenMode, 2);
         Screen before = ui::Screen;
         int cursor = browser::CursorPointer;
+        std::string tag = "\xDDPtr\xDE\xDD" + ui::RightAligned(cursor, 3) + "\xDE";
         s.Keys(c.key).Run();
         EXPECT_EQ(s.Message(), c.message);
         EXPECT_EQ(s.CountSounds(SoundKind::ErrorBeep), c.beeps);
@@ -176,6 +198,13 @@ TEST(Relatives, RefusalsChangeNothing) {
         EXPECT_TRUE(SameArea(before, ui::Screen));
         EXPECT_EQ(browser::CursorPointer, cursor);
         EXPECT_TRUE(ui::ScreenSaveStack.empty());
+        if (c.tagBeside)
+            EXPECT_EQ(s.Text(25, 46, 10), tag);
+        else
+            EXPECT_EQ(s.Row(25).find("Ptr"), std::string::npos);
+        s.Keys("x").Run();  // chirps, and clears the message
+        EXPECT_EQ(s.Message(), "");
+        EXPECT_EQ(s.Text(25, 46, 10), tag);
     }
 }
 

@@ -21,6 +21,8 @@ using store::CoupleBuffer;
 using store::PersonBuffer;
 
 constexpr char Light = '\xB1';
+// The pointer tag on the status line: "Ptr", then the cursor value.
+constexpr int PointerColumn = 46, PointerValueColumn = 51;
 
 std::uint8_t ShadowAttr() { return static_cast<std::uint8_t>(ui::BackgroundColor + ui::HighlightColor % 8); }
 
@@ -76,16 +78,16 @@ void DrawTitlePanel() {
 }
 
 void ShowPointer() {
-    ui::WriteTag(25, 46, "Ptr");
-    ui::WriteTag(25, 51, ui::RightAligned(CursorPointer, 3));
+    ui::WriteTag(25, PointerColumn, "Ptr");
+    ui::WriteTag(25, PointerValueColumn, ui::RightAligned(CursorPointer, 3));
 }
 
 void DrawBrowserScreen() {
     Box('B', 2, 1, 24, 80, ui::InverseAttr);
     DrawKeyPanel();
     DrawTitlePanel();
-    ui::WriteTag(25, 46, "Ptr");
-    ui::WriteTag(25, 51, "  0");
+    ui::WriteTag(25, PointerColumn, "Ptr");
+    ui::WriteTag(25, PointerValueColumn, "  0");
 }
 
 // The first person record of the table, 0 when the tree holds nobody.
@@ -214,11 +216,11 @@ void BrowserKey() {
         }
     }
     if (shell::ScreenMode == 0) {
-        ui::WriteAt(25, 46, ui::FillString(' ', 10), ui::StatusAttr);
+        ui::WriteAt(25, PointerColumn, ui::FillString(' ', 10), ui::StatusAttr);
         shell::ShowMainMenu(shell::MainMenuChoice);
-    } else if (!ui::ErrorShowing) {
-        // Messages run past column 46; the tag comes back with the key that
-        // clears the message.
+    } else if (!ui::ErrorShowing || ui::ErrorEndColumn < PointerColumn) {
+        // A message that reaches the tag's column stands whole; the tag
+        // comes back with the key that clears it.
         ShowPointer();
     }
 }

@@ -68,6 +68,8 @@ std::uint8_t Headless::PrintByte(std::uint8_t byte) {
         printerFaults.pop_front();
         if (status & (PrinterOutOfPaper | PrinterNotReady)) return status;
     }
+    if (printerRoom == 0) return PrinterOutOfPaper;
+    --printerRoom;
     printed.push_back(static_cast<char>(byte));
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -46,6 +47,10 @@ public:
     // reports a fault).
     std::string printed;
     std::deque<std::uint8_t> printerFaults;
+    // Bytes the printer still takes; at 0 every byte is refused as out of
+    // paper, as on a full disk under the printer file, until a test gives
+    // more room.
+    std::size_t printerRoom = SIZE_MAX;
     int printJobs = 0;
 
     // Called when the program needs a key and the script has none: true when

@@ -173,6 +173,9 @@ private:
 
     std::uint8_t StartJob();
     bool StartSpooler();
+    bool Reserve();
+    std::uint8_t WriteAlone(std::uint8_t byte);
+    void ReleaseReserve();
     std::uint8_t Flush();
     void FlushSpooler();
     void FinishSpooler();
@@ -188,6 +191,8 @@ private:
     int spoolerKnown_ = -1;  // -1 not looked for yet, 0 absent, 1 present
     std::string spoolerPath_;
     std::string pending_;  // bytes taken but not yet written
+    off_t room_ = 0;       // bytes that may still be taken into the disk room set aside
+    bool canReserve_ = false;
     std::string job_;      // the whole job, kept for the file when the spooler fails
 };
 

@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* Device = "/dev/lp0";
 constexpr std::size_t FlushSize = 4096;
+constexpr off_t ReserveSize = 64 * 1024;
 
 // Writes all of bytes; false (errno set) when a write fails.
 bool WriteAll(int fd, const char* bytes, std::size_t size) {
@@ -56,14 +57,24 @@ std::uint8_t Printer::PrintByte(std::uint8_t byte) {
         }
         return 0;
     }
-    // The device and the file: bytes are written in blocks and at each form
-    // feed (the end of a page and of a report), so that a fault shows on the
-    // byte that ends a block. That byte is then refused; the bytes before it
-    // stay and are tried again with the next byte.
+    // The device and the file take a byte only when it is written or the
+    // disk has room set aside for it, so that a fault stops the very byte
+    // that meets it: Retry sends that byte again and Ignore leaves out just
+    // that one, as on a parallel printer.
+    if (room_ == 0 && !Reserve()) {
+        if (std::uint8_t status = Flush()) return status;
+        return WriteAlone(byte);
+    }
+    --room_;
     pending_.push_back(static_cast<char>(byte));
+    // Blocks go out at each form feed (the end of a page and of a report).
+    // A write into the room set aside fails only on an error of the disk
+    // itself; the byte that ends the block is then refused, and the bytes
+    // before it stay and are tried again with the next byte.
     if (byte == '\f' || pending_.size() >= FlushSize) {
         if (std::uint8_t status = Flush()) {
             pending_.pop_back();
+            ++room_;
             return status;
         }
     }
@@ -74,13 +85,17 @@ void Printer::EndJob() {
     switch (route_) {
         case Route::None: return;
         case Route::Spooler: FinishSpooler(); break;
-        case Route::Device:
-        case Route::File: Flush(); break;
+        case Route::Device: break;
+        case Route::File:
+            Flush();
+            ReleaseReserve();
+            break;
     }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     pending_.clear();
     job_.clear();
+    room_ = 0;
     route_ = Route::None;
 }
 
@@ -107,7 +122,47 @@ std::uint8_t Printer::OpenFile() {
     fd_ = ::open(fileName_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) return FaultStatus(errno);
     route_ = Route::File;
+    room_ = 0;
+    canReserve_ = true;
     return 0;
+}
+
+// Sets disk room aside past the end of the printer file (the file keeps its
+// size), so that the bytes taken into it can be written later in blocks.
+// False when no room is set aside: a device or pipe under the name, a file
+// system that cannot reserve (neither is tried again in this job), or a disk
+// that has no room left now.
+bool Printer::Reserve() {
+    if (route_ != Route::File || !canReserve_) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        canReserve_ = false;
+        return false;
+    }
+    off_t start = st.st_size + static_cast<off_t>(pending_.size());
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, start, ReserveSize) != 0) {
+        if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG && errno != EINTR) canReserve_ = false;
+        return false;
+    }
+    room_ = ReserveSize;
+    return true;
+}
+
+// Gives back the room set aside past the end of the file. Truncating a file
+// to its own size drops the blocks reserved beyond it.
+void Printer::ReleaseReserve() {
+    struct stat st {};
+    if (canReserve_ && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) ::ftruncate(fd_, st.st_size);
+}
+
+// A byte written on its own; the status of the fault when it is refused.
+std::uint8_t Printer::WriteAlone(std::uint8_t byte) {
+    for (;;) {
+        ssize_t n = ::write(fd_, &byte, 1);
+        if (n == 1) return 0;
+        if (n < 0 && errno == EINTR) continue;
+        return FaultStatus(n < 0 ? errno : EIO);
+    }
 }
 
 bool Printer::SpoolerOnPath() {

@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include <cstring>
+
 #include "browser/browser.h"
 #include "reports/listmenu.h"
 
@@ -37,6 +39,7 @@ void Startup() {
     ShowMainMenu(1);
     ui::WriteAt(25, 26, MakersNotice, ui::StatusAttr);
     ui::ErrorShowing = true;
+    ui::ErrorEndColumn = 25 + static_cast<int>(std::strlen(MakersNotice));
 }
 
 void Shutdown() {

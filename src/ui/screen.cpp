@@ -126,6 +126,7 @@ void ShowError(const std::string& message) {
     WriteTag(25, 1, text);
     WriteAt(25, n + 3, FillString(' ', 58 - n), StatusAttr);
     ErrorShowing = true;
+    ErrorEndColumn = n + 2;
     static constexpr platform::Tone Beep[] = {{999, 99}};
     platform::Current->Sound(platform::SoundKind::ErrorBeep, Beep);
 }
@@ -134,6 +135,7 @@ void ScreenStartup() {
     shown = Shown{};
     SetCursor(0, 0, 0);
     ErrorShowing = false;
+    ErrorEndColumn = 0;
     BoxFill = ' ';
     BoxStyle = 'S';
     ScreenSaveStack.clear();

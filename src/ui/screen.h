@@ -38,7 +38,10 @@ inline std::uint8_t StatusAttr = 0;
 inline char BoxStyle = 'S';
 inline std::uint8_t BoxFill = ' ';
 
+// A message stands on row 25 until the next key is read (ShowError, the
+// start-up notice); ErrorEndColumn is the last column it takes.
 inline bool ErrorShowing = false;
+inline int ErrorEndColumn = 0;
 
 constexpr int MaxSavedScreens = 10;
 inline std::vector<std::array<Cell, platform::ScreenCells>> ScreenSaveStack;

@@ -1,0 +1,61 @@
+# The printer file on a full disk: PRINTER.TXT is a link to /dev/full, so
+# the first character of a report meets the fault. Retry and Ignore each ask
+# again (the disk stays full), Abort ends the report with its message and
+# the browser comes back.
+. "$(dirname "$0")/tmux_lib.sh"
+
+keys() { tm send-keys -t t "$@"; }
+typed() { tm send-keys -t t -l -- "$1"; }
+see() { wait_until shows "$2" || fail "$1: '$2' did not appear"; }
+prompt="Printer out of paper! <A>bort, <R>etry, <I>gnore?"
+
+if [ -w /dev/lp0 ]; then
+    echo "SKIP: /dev/lp0 is writable here, the report would go to a printer"
+    exit 0
+fi
+[ -w /dev/full ] || { echo "SKIP: no /dev/full"; exit 0; }
+
+start_velmora 80 25
+keys C
+see "C" "Enter a description of the new family tree"
+typed "Full disk"
+keys Enter
+see "create" "Full disk"
+keys W
+see "W" "[ADD FIRST PERSON]"
+typed "Ann"
+keys Down Down
+typed "Lee"
+keys PgDn
+see "PgDn on a new person" "Sex M/F:"
+keys f PgDn
+see "the first person" "Ann Lee"
+
+ln -s /dev/full "$WORK/PRINTER.TXT"
+keys F9
+see "F9" "Report all records"
+keys h p
+see "the printer" "OK to print (Y/N)?"
+keys y
+see "printing" "$prompt"
+# Each answer is read before the next key is sent: the prompt goes while a
+# key is read and comes back when the same fault is met again.
+for answer in r i; do
+    keys "$answer"
+    sleep 0.5
+    shows "$prompt" || fail "$answer did not ask again"
+    shows "Printing ..." || fail "$answer: the report ended"
+done
+keys a
+see "Abort" "VLM001  Procedure cancelled!"
+shows "Printing ..." && fail "the list menu stayed after Abort"
+shows "$prompt" && fail "the prompt stayed after Abort"
+
+keys F10
+see "F10" "Main Menu"
+keys S
+sleep 0.5
+keys Escape
+wait_until exited || fail "velmora did not end"
+[ "$(cat "$WORK/exit")" = "EXIT=0" ] || fail "exit code: $(cat "$WORK/exit")"
+echo "PASS"
