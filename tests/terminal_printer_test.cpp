@@ -1,0 +1,79 @@
+// The terminal platform's printer file: a full disk is met at the byte that
+// does not fit, and the room set aside for a job is given back at its end.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/terminal_parts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::terminal::Printer;
+
+// A fresh folder for PRINTER.TXT, and a PATH without a print spooler, so
+// that the printer writes the file (unless a parallel port is there).
+class PrinterFile : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        if (::access("/dev/lp0", W_OK) == 0) GTEST_SKIP() << "a parallel port is writable here";
+        std::string pattern = (fs::temp_directory_path() / "velmora-printer-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern + "/";
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        ::setenv("PATH", "/nonexistent", 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", savedPath_.c_str(), 1);
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    std::string File() const {
+        std::ifstream in(dir + "PRINTER.TXT", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string savedPath_;
+};
+
+TEST_F(PrinterFile, AFullDiskRefusesEachByteAsItComes) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", dir + "PRINTER.TXT");
+    Printer printer(dir);
+    // The same byte again (Retry), then the next ones (Ignore): each meets
+    // the full disk at once, long before any form feed or block end.
+    for (std::uint8_t byte : {'A', 'A', 'B', '\r', '\n'})
+        EXPECT_EQ(printer.PrintByte(byte), platform::PrinterOutOfPaper) << byte;
+    printer.EndJob();
+}
+
+TEST_F(PrinterFile, JobsAreAppendedWholeAndKeepNoRoomPastTheirEnd) {
+    std::string first;
+    for (int line = 0; line < 6000; ++line) first += "line " + std::to_string(line) + " of the first report\r\n";
+    first += "\f";
+    const std::string second = "a short one\r\n\f";
+    {
+        Printer printer(dir);
+        for (char c : first) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
+        printer.EndJob();
+        for (char c : second) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
+        printer.EndJob();
+    }
+    EXPECT_EQ(File(), first + second);
+    // The last job set 64 KiB aside past the end of the file; the disk holds
+    // no more than the blocks of the file's own bytes once it ended.
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "PRINTER.TXT").c_str(), &st), 0);
+    EXPECT_LE(st.st_blocks * 512, st.st_size + 8192);
+}
+
+}  // namespace
