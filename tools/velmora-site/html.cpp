@@ -1,0 +1,46 @@
+#include "html.h"
+
+namespace site {
+
+std::string Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Link(const std::string& href, const std::string& text) {
+    return "<a href=\"" + Escape(href) + "\">" + Escape(text) + "</a>";
+}
+
+// The search box is hidden until the script shows it: without script the
+// surname index on the first page leads to everybody.
+std::string Page(const std::string& title, const std::string& treeName, const std::string& body) {
+    std::string page;
+    page.reserve(body.size() + 1200);
+    page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    page += Escape(title);
+    page += "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n"
+            "<script src=\"search-index.js\" defer></script>\n"
+            "<script src=\"search.js\" defer></script>\n</head>\n<body>\n<header>\n<p class=\"tree\">";
+    page += Link("index.html", treeName);
+    page += "</p>\n<form class=\"search\" role=\"search\" hidden>\n"
+            "<label for=\"find\">Find a person</label>\n"
+            "<input id=\"find\" type=\"search\" autocomplete=\"off\">\n"
+            "<ul id=\"found\" aria-live=\"polite\"></ul>\n</form>\n</header>\n<main>\n";
+    page += body;
+    page += "</main>\n<footer>\n<p>Made with velmora-site.</p>\n</footer>\n</body>\n</html>\n";
+    return page;
+}
+
+}  // namespace site

@@ -1,0 +1,89 @@
+// Writing a site into its folder. The folder may hold an earlier site and
+// files of the user's: the manifest (.velmora-site) lists the files the
+// tool wrote, and only those are ever replaced or removed.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <set>
+
+#include "site.h"
+
+namespace site {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* ManifestName = ".velmora-site";
+
+// Only names the tool itself makes count in a manifest, so an edited
+// manifest cannot make the tool remove or replace anything else.
+bool IsSiteFileName(const std::string& name) {
+    static const std::regex Pattern(
+        R"((index\.html|style\.css|search\.js|search-index\.js|person-[0-9]+\.html|surname-[a-z0-9_]+\.html))");
+    return std::regex_match(name, Pattern);
+}
+
+std::set<std::string> ReadManifest(const fs::path& folder) {
+    std::set<std::string> names;
+    std::ifstream in(folder / ManifestName);
+    for (std::string line; std::getline(in, line);)
+        if (IsSiteFileName(line)) names.insert(line);
+    return names;
+}
+
+bool WriteFile(const fs::path& path, const std::string& bytes, std::ostream& err) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) return true;
+    err << "velmora-site: cannot write " << path.string() << "\n";
+    return false;
+}
+
+bool WriteManifest(const fs::path& folder, const std::set<std::string>& names, std::ostream& err) {
+    std::string text;
+    for (const std::string& name : names) text += name + "\n";
+    return WriteFile(folder / ManifestName, text, err);
+}
+
+}  // namespace
+
+bool Publish(const std::string& folderName, const Files& files, std::ostream& err) {
+    fs::path folder(folderName);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        err << "velmora-site: cannot make the folder " << folderName << "\n";
+        return false;
+    }
+    std::set<std::string> earlier = ReadManifest(folder);
+    for (const auto& [name, bytes] : files) {
+        if (!earlier.contains(name) && fs::exists(fs::symlink_status(folder / name, ec))) {
+            err << "velmora-site: " << (folder / name).string()
+                << " was not written by velmora-site; nothing was written (move it away or choose another folder)\n";
+            return false;
+        }
+    }
+    // The manifest names the new files before they are written, so a run
+    // that stops half way leaves none of them unaccounted for.
+    std::set<std::string> both = earlier;
+    for (const auto& entry : files) both.insert(entry.first);
+    if (!WriteManifest(folder, both, err)) return false;
+    for (const auto& [name, bytes] : files)
+        if (!WriteFile(folder / name, bytes, err)) return false;
+    for (const std::string& name : earlier) {
+        if (files.contains(name)) continue;
+        fs::remove(folder / name, ec);
+        if (ec) {
+            err << "velmora-site: cannot remove the old page " << (folder / name).string() << "\n";
+            return false;
+        }
+    }
+    std::set<std::string> now;
+    for (const auto& entry : files) now.insert(entry.first);
+    return WriteManifest(folder, now, err);
+}
+
+}  // namespace site

@@ -1,0 +1,43 @@
+// velmora-site: a tree as a folder of static web pages. The pages are made
+// in memory from the record table (BuildSite), then written into a folder
+// that may hold an earlier site (Publish). Nothing here writes a tree file.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace site {
+
+constexpr int ExitDone = 0;
+constexpr int ExitBadInput = 1;
+constexpr int ExitBadUsage = 2;
+
+// How much of a living person the site shows: "Living" in place of the
+// person, the name only, or everything.
+enum class Living { Hide, Names, Full };
+
+struct Options {
+    Living living = Living::Hide;
+    int year = 2000;  // this year: who may still be alive is counted from it
+};
+
+// The files of a site by name (no folders), with their contents.
+using Files = std::map<std::string, std::string>;
+
+// The site of the tree in the record table; description is the tree's
+// description in code page 437.
+Files BuildSite(const std::string& description, const Options& options);
+
+// Writes files into folder (created when missing). Files an earlier run
+// wrote there (its manifest says which) are replaced or, when this site no
+// longer has them, removed; any other file is left alone, and a file of the
+// same name as one of the site's that the tool did not write stops the run
+// before anything is written. False after a message to err.
+bool Publish(const std::string& folder, const Files& files, std::ostream& err);
+
+// The whole program: arguments without the program name. Returns the exit code.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace site
