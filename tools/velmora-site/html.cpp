@@ -37,6 +37,7 @@ std::string Page(const std::string& title, const std::string& treeName, const st
     page += "</p>\n<form class=\"search\" role=\"search\" hidden>\n"
             "<label for=\"find\">Find a person</label>\n"
             "<input id=\"find\" type=\"search\" autocomplete=\"off\">\n"
+            "<button type=\"submit\">Go</button>\n"
             "<ul id=\"found\" aria-live=\"polite\"></ul>\n</form>\n</header>\n<main>\n";
     page += body;
     page += "</main>\n<footer>\n<p>Made with velmora-site.</p>\n</footer>\n</body>\n</html>\n";

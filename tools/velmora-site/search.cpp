@@ -29,9 +29,15 @@ constexpr const char* SearchScript = R"js("use strict";
       if (!words.every(function (w) { return names[i].indexOf(w) >= 0; })) continue;
       var link = document.createElement("a");
       link.href = people[i][1];
-      link.textContent = people[i][0] + (people[i][2] ? " " + people[i][2] : "");
+      link.textContent = people[i][0];
       var item = document.createElement("li");
       item.appendChild(link);
+      if (people[i][2]) {
+        var years = document.createElement("span");
+        years.className = "years";
+        years.textContent = people[i][2];
+        item.append(" ", years);
+      }
       list.appendChild(item);
       shown++;
     }

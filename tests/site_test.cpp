@@ -1,0 +1,310 @@
+// velmora-site: the pages of a small family and their links, the living
+// rule, what a hidden person leaves in the files (nothing), the output
+// folder refreshed through its manifest, and the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "harness/scenario.h"
+#include "harness/tree.h"
+#include "people.h"
+#include "search.h"
+#include "site.h"
+#include "store/family.h"
+#include "store/records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int ThisYear = 2026;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The family: Johann Müller (1880-1950) and Anna Schmidt, their son Karl
+// (1906-1980) who married Élise; Karl's daughter Laura (born 1962, no
+// death: living) married Tom Baker (born 1960: living); their son Paul died
+// young.
+struct Family {
+    test::Tree tree;
+    int johann, anna, karl, elise, laura, tom, paul;
+    int first, second, third;
+
+    Family() {
+        johann = tree.Person({"M\x81ller", "Johann", "", "", 'M', "12 MAR 1880, Bremen", "1950, Hamburg",
+                              {"Master baker & <alderman>", "", ""}});
+        anna = tree.Person({"Schmidt", "Anna", "", "", 'F', "1885", "1958", {}});
+        first = tree.Couple(johann, anna, "1905, Bremen");
+        karl = tree.Child(first, "M\x81ller", "Karl");
+        tree.SetField(karl, 6, "1906");
+        tree.SetField(karl, 7, "1980");
+        elise = tree.Person({"Dubois", "\x90lise", "", "", 'F', "1910, Paris", "1990", {}});
+        second = tree.Couple(karl, elise, "1930, Paris");
+        laura = tree.Person({"M\x81ller", "Laura", "", "", 'F', "4 JUL 1962, Munich", "",
+                             {"Teacher at the Gymnasium", "", ""}});
+        tree.AddChild(second, laura);
+        tom = tree.Person({"Baker", "Tom", "", "", 'M', "3 SEP 1960, Oslo", "", {"Sailor", "", ""}});
+        third = tree.Couple(tom, laura, "12 JUN 1990, Oslo");
+        tree.SetField(third, 5, "Wedding on the fjord");
+        paul = tree.Child(third, "Baker", "Paul");
+        tree.SetField(paul, 6, "1991");
+        tree.SetField(paul, 7, "1993");
+    }
+};
+
+class Site : public ::testing::Test {
+protected:
+    test::Scenario s;  // a temporary data folder and the headless platform
+
+    void TearDown() override { store::ReleaseRecordTable(); }
+
+    void Load(const test::Tree& tree) {
+        tree.WriteTo(s, 1, "The M\x81ller family");
+        store::AllocateRecordTable();
+        store::DataDirectory.clear();
+        ASSERT_TRUE(store::ReadTreeFile(s.Path("tree1.vlm")));
+    }
+
+    site::Files Build(site::Living living) {
+        return site::BuildSite("The M\x81ller family", {living, ThisYear});
+    }
+};
+
+std::string Person(int record) { return "person-" + std::to_string(record) + ".html"; }
+std::string LinkTo(int record) { return "href=\"" + Person(record) + "\""; }
+
+TEST_F(Site, PersonPagesLinkParentsSpousesAndChildren) {
+    Family f;
+    Load(f.tree);
+    site::Files files = Build(site::Living::Full);
+
+    const std::string& karl = files.at(Person(f.karl));
+    EXPECT_TRUE(Has(karl, "<h1>Karl M\u00fcller</h1>"));
+    EXPECT_TRUE(Has(karl, "Father: <a " + LinkTo(f.johann) + ">Johann M\u00fcller</a>"));
+    EXPECT_TRUE(Has(karl, "Mother: <a " + LinkTo(f.anna) + ">Anna Schmidt</a>"));
+    EXPECT_TRUE(Has(karl, "Marriage 1 with <a " + LinkTo(f.elise) + ">\u00c9lise Dubois</a>"));
+    EXPECT_TRUE(Has(karl, "<dt>Married</dt><dd>1930, Paris</dd>"));
+    EXPECT_TRUE(Has(karl, "<ol>\n<li><a " + LinkTo(f.laura) + ">Laura M\u00fcller</a>"));
+
+    const std::string& johann = files.at(Person(f.johann));
+    EXPECT_TRUE(Has(johann, "<dt>Born</dt><dd>12 MAR 1880, Bremen</dd>"));
+    EXPECT_TRUE(Has(johann, "Master baker &amp; &lt;alderman&gt;"));
+    EXPECT_TRUE(Has(johann, "No parents are recorded."));
+    EXPECT_TRUE(Has(johann, "<a " + LinkTo(f.karl) + ">Karl M\u00fcller</a> <span class=\"years\">1906\u20131980</span>"));
+
+    const std::string& index = files.at("index.html");
+    EXPECT_TRUE(Has(index, "<h1>The M\u00fcller family</h1>"));
+    EXPECT_TRUE(Has(index, "7 people, 3 marriages, 4 surnames."));
+    EXPECT_TRUE(Has(index, "<a href=\"surname-m_c3_bcller.html\">M\u00fcller</a>"));
+    EXPECT_TRUE(Has(index, "Oldest ancestors</h2>\n<ul>\n<li><a " + LinkTo(f.johann)));
+    const std::string& surname = files.at("surname-m_c3_bcller.html");
+    EXPECT_TRUE(Has(surname, "<p>3 people.</p>"));
+    EXPECT_TRUE(Has(surname, LinkTo(f.johann)) && Has(surname, LinkTo(f.karl)) && Has(surname, LinkTo(f.laura)));
+    EXPECT_TRUE(Has(files.at("search-index.js"), "[\"Karl M\u00fcller\",\"" + Person(f.karl) + "\",\"1906\u20131980\",\"\"]"));
+}
+
+TEST_F(Site, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
+    Family f;
+    Load(f.tree);
+    for (site::Living living : {site::Living::Hide, site::Living::Names, site::Living::Full}) {
+        site::Files files = Build(living);
+        for (const auto& [name, page] : files) {
+            for (std::size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
+                std::string target = page.substr(at + 6, page.find('"', at + 6) - at - 6);
+                EXPECT_TRUE(files.contains(target)) << name << " links to " << target;
+            }
+        }
+    }
+}
+
+struct LivingCase {
+    const char* what;
+    std::string birth, death, spouseBirth, childBirth;
+    bool living;
+};
+
+TEST_F(Site, LivingRule) {
+    const LivingCase cases[] = {
+        {"born 60 years ago", "1966", "", "", "", true},
+        {"born 100 years ago", "1926", "", "", "", true},
+        {"born 101 years ago", "1925", "", "", "", false},
+        {"year inside a date and place", "4 JUL 1990, Oslo", "", "", "", true},
+        {"recent birth but a death line", "1990", "2000", "", "", false},
+        {"death line without a date", "1990", "buried at Oak Hill", "", "", false},
+        {"old birth, recent spouse and child", "1900", "", "1990", "1990", false},
+        {"no birth year, spouse born recently", "", "", "1960", "", true},
+        {"no birth year, child born recently", "", "", "", "1980", true},
+        {"birth place only, child born recently", "Boston", "", "", "1980", true},
+        {"no birth year, relatives born long ago", "", "", "1890", "1910", false},
+        {"no dates anywhere", "", "", "", "", false},
+        {"no birth year, child with a death only", "", "", "", "", false},
+        {"three-digit number is no year", "123 Main St", "", "", "", false},
+    };
+    for (const LivingCase& c : cases) {
+        test::Tree tree;
+        int person = tree.Person({"Case", "Person", "", "", 'F', c.birth, c.death, {}});
+        int spouse = tree.Person({"Case", "Spouse", "", "", 'M', c.spouseBirth, "", {}});
+        int couple = tree.Couple(spouse, person);
+        int child = tree.Child(couple, "Case", "Child");
+        tree.SetField(child, 6, c.childBirth);
+        tree.SetField(child, 7, c.childBirth.empty() ? "1950" : "");
+        Load(tree);
+        site::Tree read = site::ReadTree("", ThisYear);
+        EXPECT_EQ(read.people[static_cast<std::size_t>(person)].living, c.living) << c.what;
+        store::ReleaseRecordTable();
+    }
+}
+
+// Every text that tells something about Laura (living) or her marriage to
+// Tom (living too): her birth, her comments, Tom's birth and comments, the
+// marriage's date and notes. Laura and Tom's names are listed separately.
+const std::vector<std::string> LivingDetails = {
+    "4 JUL 1962", "Munich", "Teacher at the Gymnasium", "3 SEP 1960", "Oslo", "Sailor", "12 JUN 1990",
+    "Wedding on the fjord", "1962", "1960"};
+
+std::vector<std::pair<std::string, std::string>> FilesOnDisk(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files.emplace_back(entry.path().filename().string(), bytes.str());
+    }
+    return files;
+}
+
+TEST_F(Site, HiddenLivingPeopleLeaveNothingInAnyFile) {
+    Family f;
+    Load(f.tree);
+    std::ostringstream err;
+    ASSERT_TRUE(site::Publish(s.Path("site"), Build(site::Living::Hide), err)) << err.str();
+    auto files = FilesOnDisk(s.Path("site"));
+    ASSERT_GT(files.size(), 8u);
+    for (const auto& [name, bytes] : files) {
+        for (const std::string& detail : LivingDetails) EXPECT_FALSE(Has(bytes, detail)) << detail << " in " << name;
+        for (const char* names : {"Laura", "Tom"}) EXPECT_FALSE(Has(bytes, names)) << names << " in " << name;
+        EXPECT_NE(name, Person(f.laura));
+    }
+    // Karl's page shows his daughter as "Living", without a link; Paul, who
+    // died, keeps his page and names his parents only as "Living".
+    site::Files built = Build(site::Living::Hide);
+    EXPECT_TRUE(Has(built.at(Person(f.karl)), "<ol>\n<li>Living</li>\n</ol>"));
+    EXPECT_TRUE(Has(built.at(Person(f.paul)), "Father: Living</li>\n<li>Mother: Living</li>"));
+}
+
+TEST_F(Site, LivingNamesShowsNamesOnlyAndFullShowsEverything) {
+    Family f;
+    Load(f.tree);
+    site::Files names = Build(site::Living::Names);
+    const std::string& laura = names.at(Person(f.laura));
+    EXPECT_TRUE(Has(laura, "<h1>Laura M\u00fcller</h1>"));
+    EXPECT_TRUE(Has(laura, "Marriage 1 with <a " + LinkTo(f.tom) + ">Tom Baker</a></h3>\n<h4>Children</h4>"));
+    for (const auto& [name, bytes] : names)
+        for (const std::string& detail : LivingDetails) EXPECT_FALSE(Has(bytes, detail)) << detail << " in " << name;
+
+    site::Files full = Build(site::Living::Full);
+    std::string all;
+    for (const auto& entry : full) all += entry.second;
+    for (const std::string& detail : LivingDetails) EXPECT_TRUE(Has(all, detail)) << detail;
+}
+
+TEST_F(Site, TextIsEscapedForPagesAndTheSearchIndex) {
+    test::Tree tree;
+    tree.Person({"</script><b>", "A\"&'", "", "", 'M', "1800", "1850", {}});
+    Load(tree);
+    site::Files files = Build(site::Living::Hide);
+    EXPECT_TRUE(Has(files.at("person-1.html"), "<h1>A&quot;&amp;&#39; &lt;/script&gt;&lt;b&gt;</h1>"));
+    EXPECT_TRUE(Has(files.at("search-index.js"), R"(["A\"&' \u003c/script>\u003cb>")"));
+    EXPECT_EQ(site::JsonString("a\\b\n"), R"("a\\b\u000a")");
+}
+
+class SiteFolder : public Site {
+protected:
+    std::string folder;
+    void SetUp() override {
+        folder = s.Path("site");
+        fs::create_directories(folder);
+    }
+    bool Publish(const site::Files& files, std::string* message = nullptr) {
+        std::ostringstream err;
+        bool done = site::Publish(folder, files, err);
+        if (message) *message = err.str();
+        return done;
+    }
+    std::string Read(const std::string& name) { return s.ReadFile("site/" + name); }
+};
+
+TEST_F(SiteFolder, AnEarlierSiteIsRefreshedAndOtherFilesAreKept) {
+    ASSERT_TRUE(Publish({{"index.html", "one"}, {"person-1.html", "p1"}, {"person-2.html", "p2"}}));
+    s.WriteFile("site/notes.txt", "mine");
+    ASSERT_TRUE(Publish({{"index.html", "two"}, {"person-1.html", "p1 again"}}));
+    EXPECT_EQ(Read("index.html"), "two");
+    EXPECT_EQ(Read("person-1.html"), "p1 again");
+    EXPECT_FALSE(fs::exists(folder + "/person-2.html"));
+    EXPECT_EQ(Read("notes.txt"), "mine");
+    EXPECT_EQ(Read(".velmora-site"), "index.html\nperson-1.html\n");
+}
+
+TEST_F(SiteFolder, AFileTheToolDidNotWriteStopsTheRunBeforeAnyWrite) {
+    s.WriteFile("site/index.html", "the user's own page");
+    std::string message;
+    EXPECT_FALSE(Publish({{"index.html", "site"}, {"person-1.html", "p1"}}, &message));
+    EXPECT_TRUE(Has(message, "index.html was not written by velmora-site")) << message;
+    EXPECT_EQ(Read("index.html"), "the user's own page");
+    EXPECT_FALSE(fs::exists(folder + "/person-1.html"));
+    EXPECT_FALSE(fs::exists(folder + "/.velmora-site"));
+}
+
+TEST_F(SiteFolder, AManifestNamesOnlyFilesOfTheSite) {
+    s.WriteFile("keep.html", "outside");
+    s.WriteFile("site/notes.txt", "mine");
+    s.WriteFile("site/.velmora-site", "../keep.html\nnotes.txt\n/etc/passwd\nperson-1.html\n");
+    ASSERT_TRUE(Publish({{"index.html", "site"}}));
+    EXPECT_EQ(s.ReadFile("keep.html"), "outside");
+    EXPECT_EQ(Read("notes.txt"), "mine");
+    EXPECT_EQ(Read(".velmora-site"), "index.html\n");
+}
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+Outcome Tool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int code = site::Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST_F(Site, CommandLine) {
+    Family f;
+    f.tree.WriteTo(s, 7, "Seven");
+    Outcome done = Tool({"--data", s.Path(""), "-o", s.Path("out"), "--living=names", "7"});
+    ASSERT_EQ(done.code, site::ExitDone) << done.err;
+    EXPECT_TRUE(Has(s.ReadFile("out/" + Person(f.laura)), "Laura"));
+    EXPECT_TRUE(Has(s.ReadFile("out/index.html"), "<h1>Seven</h1>"));
+    EXPECT_TRUE(Has(s.ReadFile("tree7.vlm"), "Laura"));  // the tree file is as it was
+
+    EXPECT_TRUE(Has(Tool({"--help"}).out, "Usage: velmora-site"));
+    EXPECT_TRUE(Has(Tool({"--version"}).out, "velmora-site 1."));
+    struct Bad {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } bad[] = {
+        {{"7"}, site::ExitBadUsage, "-o"},
+        {{"-o", "x", "--living", "some", "7"}, site::ExitBadUsage, "--living is hide, names or full"},
+        {{"-o", "x", "--colour", "7"}, site::ExitBadUsage, "unknown option --colour"},
+        {{"-o", "x"}, site::ExitBadUsage, "give one tree"},
+        {{"--data", s.Path(""), "-o", s.Path("x"), "8"}, site::ExitBadInput, "tree 8 is not in"},
+        {{"-o", s.Path("x"), s.Path("missing.vlm")}, site::ExitBadInput, "cannot read the tree file"},
+    };
+    for (const Bad& b : bad) {
+        Outcome o = Tool(b.args);
+        EXPECT_EQ(o.code, b.code) << b.message;
+        EXPECT_TRUE(Has(o.err, b.message)) << o.err;
+    }
+}
+
+}  // namespace
