@@ -9,12 +9,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "browser/browser.h"
 #include "platform/terminal_parts.h"
 #include "program.h"
 #include "reports/listmenu.h"
 #include "shell/shell.h"
+#include "site.h"
 #include "store/family.h"
 #include "store/records.h"
 #include "ui/editor.h"
@@ -167,6 +169,26 @@ void SaveFullTableInMemory(benchmark::State& state) {
     std::filesystem::remove_all(folder, error);
 }
 BENCHMARK(SaveFullTableInMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// velmora-site: tree 1 read and written as a web site (every person shown,
+// so every page is written) into a folder on disk, refreshed each time as a
+// second run over the same folder would.
+void SiteFullTable(benchmark::State& state) {
+    Program p;
+    std::string folder = bench::TreeFolder() + "site/";
+    std::size_t files = 0;
+    for (auto _ : state) {
+        if (!store::LoadTree(1)) state.SkipWithError("tree 1 cannot be read");
+        site::Files site = site::BuildSite(store::FamilyIndex[1], {site::Living::Full, 2026});
+        std::ostringstream err;
+        if (!site::Publish(folder, site, err)) state.SkipWithError(err.str().c_str());
+        files = site.size();
+    }
+    state.counters["files"] = static_cast<double>(files);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+BENCHMARK(SiteFullTable)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // F9, the report, Printer, Y: the whole way through the list menu.
 void Report(benchmark::State& state, std::uint8_t choice, bool toFile) {
