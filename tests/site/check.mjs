@@ -73,12 +73,17 @@ async function checkEveryPage(browser, folder) {
   const files = pagesOf(folder);
   if (!files.some((f) => path.basename(f) === "index.html")) fault(folder, "no index.html");
   await validate(files);
-  for (const file of files) {
-    const page = await open(browser, pathToFileURL(file).href, () => file);
-    await checkLinks(page, folder, file);
-    await checkAccessibility(page, file);
-    await page.close();
-  }
+  // A few pages at a time: most of the time goes into waiting for the browser.
+  const queue = [...files];
+  const worker = async () => {
+    for (let file; (file = queue.shift());) {
+      const page = await open(browser, pathToFileURL(file).href, () => file);
+      await checkLinks(page, folder, file);
+      await checkAccessibility(page, file);
+      await page.close();
+    }
+  };
+  await Promise.all([worker(), worker(), worker()]);
   return files.length;
 }
 
