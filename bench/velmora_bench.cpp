@@ -171,13 +171,16 @@ void SaveFullTableInMemory(benchmark::State& state) {
 BENCHMARK(SaveFullTableInMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // velmora-site: tree 1 read and written as a web site (every person shown,
-// so every page is written) into a folder on disk, refreshed each time as a
-// second run over the same folder would.
+// so every page is written) into a new folder on disk.
 void SiteFullTable(benchmark::State& state) {
     Program p;
     std::string folder = bench::TreeFolder() + "site/";
     std::size_t files = 0;
+    std::error_code error;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder, error);
+        state.ResumeTiming();
         if (!store::LoadTree(1)) state.SkipWithError("tree 1 cannot be read");
         site::Files site = site::BuildSite(store::FamilyIndex[1], {site::Living::Full, 2026});
         std::ostringstream err;
@@ -185,7 +188,6 @@ void SiteFullTable(benchmark::State& state) {
         files = site.size();
     }
     state.counters["files"] = static_cast<double>(files);
-    std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
 BENCHMARK(SiteFullTable)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -244,6 +244,14 @@ TEST_F(SiteFolder, AnEarlierSiteIsRefreshedAndOtherFilesAreKept) {
     EXPECT_FALSE(fs::exists(folder + "/person-2.html"));
     EXPECT_EQ(Read("notes.txt"), "mine");
     EXPECT_EQ(Read(".velmora-site"), "index.html\nperson-1.html\n");
+
+    // A page with the same bytes is not written again: its time stays.
+    auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(folder + "/index.html", old);
+    fs::last_write_time(folder + "/person-1.html", old);
+    ASSERT_TRUE(Publish({{"index.html", "two"}, {"person-1.html", "p1 changed"}}));
+    EXPECT_EQ(fs::last_write_time(folder + "/index.html"), old);
+    EXPECT_NE(fs::last_write_time(folder + "/person-1.html"), old);
 }
 
 TEST_F(SiteFolder, AFileTheToolDidNotWriteStopsTheRunBeforeAnyWrite) {

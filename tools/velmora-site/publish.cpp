@@ -33,7 +33,19 @@ std::set<std::string> ReadManifest(const fs::path& folder) {
     return names;
 }
 
+bool SameBytes(const fs::path& path, const std::string& bytes) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) != bytes.size() || ec) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string old(bytes.size(), '\0');
+    in.read(old.data(), static_cast<std::streamsize>(old.size()));
+    return in && old == bytes;
+}
+
+// A page that has not changed is left as it is, with its time, so that
+// copying the site to a web server sends only what changed.
 bool WriteFile(const fs::path& path, const std::string& bytes, std::ostream& err) {
+    if (SameBytes(path, bytes)) return true;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
