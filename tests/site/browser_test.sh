@@ -19,15 +19,16 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
-publish() {  # publish GEDCOM-FILE NAME: imported as the next tree, then published
+publish() {  # publish GEDCOM-FILE NAME [OPTION...]: imported as the next tree, then published
   local tree
   "$gedcom" import --data "$work/data" "$1" >"$work/import.txt" 2>&1 || { cat "$work/import.txt" >&2; exit 1; }
   tree=$(sed -n 's/^Tree \([0-9]*\) .*/\1/p' "$work/import.txt")
-  "$site" --data "$work/data" -o "$work/$2" "$tree"
+  "$site" --data "$work/data" -o "$work/$2" "${@:3}" "$tree"
   sites+=("$work/$2")
 }
 sites=()
 publish "$here/family.ged" family
+publish "$here/family.ged" family-names --living names
 for example in "$top"/examples/*.ged; do
   [ -e "$example" ] && publish "$example" "$(basename "$example" .ged)"
 done
