@@ -106,6 +106,12 @@ TEST_F(Site, PersonPagesLinkParentsSpousesAndChildren) {
 
 TEST_F(Site, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
     Family f;
+    // Damaged links: a father that is a marriage record, a marriage that is
+    // a person, a child in a slot past the tree.
+    int damaged = f.tree.Person({"Broken", "Links", "", "", 'M', "1800", "1870", {}});
+    f.tree.SetField(damaged, 11, std::to_string(f.first));
+    f.tree.SetField(damaged, 12, std::to_string(f.johann));
+    f.tree.SetField(f.first, 9, "999");
     Load(f.tree);
     for (site::Living living : {site::Living::Hide, site::Living::Names, site::Living::Full}) {
         site::Files files = Build(living);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "gedcom.h"
+#include "ui/text.h"
 
 namespace site {
 
@@ -25,15 +26,8 @@ std::vector<std::string> Lines(const std::array<std::string, 3>& lines) {
     return kept;
 }
 
-RecordNumber Link(const std::string& text) {
-    if (text.empty() || text.size() > store::LinkLength) return 0;
-    int n = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
+// Links read as the program reads them; anything but a number is no link.
+RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
 
 Person ReadPerson(RecordNumber r) {
     store::LoadPerson(r);
