@@ -100,7 +100,8 @@ dl.facts dd { margin: 0; }
 ul.surnames { columns: 12rem; padding-left: 1.2rem; }
 form.search { position: relative; }
 form.search label { margin-right: 0.5rem; }
-form.search input { font: inherit; padding: 0.25rem 0.5rem; width: 14rem; max-width: 100%; }
+form.search input { font: inherit; padding: 0.25rem 0.5rem; width: 14rem; max-width: 70%; }
+form.search button { font: inherit; padding: 0.25rem 0.6rem; }
 form.search ul {
   list-style: none;
   margin: 0.25rem 0 0;
