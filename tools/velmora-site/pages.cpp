@@ -4,7 +4,6 @@
 #include <cctype>
 #include <map>
 
-#include "ancestors.h"
 #include "html.h"
 #include "privacy.h"
 
@@ -133,8 +132,6 @@ std::string PersonPage(const Tree& tree, const Person& p, Living living) {
     if (p.marriages.empty()) body += "<p>No marriages are recorded.</p>\n";
     int number = 0;
     for (RecordNumber m : p.marriages) body += Marriage(tree, p, *tree.CoupleAt(m), ++number, living);
-    std::string chart = AncestorsChart(tree, p, living);
-    if (!chart.empty()) body += "<h2>Ancestors</h2>\n" + chart;
     return Page(name, Title(tree), body);
 }
 

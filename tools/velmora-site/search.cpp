@@ -113,15 +113,13 @@ form.search ul {
   background: var(--paper);
 }
 form.search ul:not(:empty) { border: 1px solid var(--line); padding: 0.25rem 0.5rem; }
-figure.chart { margin: 0.5rem 0; overflow-x: auto; }
-figure.chart svg { max-width: 100%; height: auto; }
 footer { margin-top: 2rem; padding: 0.75rem 0; border-top: 1px solid var(--line); color: var(--muted); font-size: 0.9rem; }
 @media print {
   body { max-width: none; background: #fff; color: #000; font-size: 11pt; }
   form.search, footer { display: none; }
   a { color: inherit; text-decoration: none; }
   h2, h3 { break-after: avoid; }
-  section, figure { break-inside: avoid; }
+  section { break-inside: avoid; }
 }
 )css";
 

@@ -1,7 +1,0 @@
-#include "ancestors.h"
-
-namespace site {
-
-std::string AncestorsChart(const Tree&, const Person&, Living) { return {}; }
-
-}  // namespace site
