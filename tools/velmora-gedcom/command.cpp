@@ -18,6 +18,7 @@ constexpr const char* Usage =
     "Usage: velmora-gedcom export [--data DIR] TREE [OUTPUT.ged]\n"
     "       velmora-gedcom import [--data DIR] [--root PERSON] [--description TEXT]\n"
     "                             [--verbose] [--strict] INPUT.ged\n"
+    "       velmora-gedcom --help | --version\n"
     "\n"
     "Converts VELMORA family trees to GEDCOM 5.5.1 and GEDCOM files to new trees.\n"
     "\n"
@@ -44,6 +45,7 @@ constexpr const char* Usage =
     "  --verbose             report every line that was cut, left out or repaired\n"
     "  --strict              refuse a file with any fault instead of repairing it\n"
     "  --help                this text\n"
+    "  --version             the version of velmora-gedcom\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (the message names the file and line),\n"
     "2 bad usage.\n";
@@ -52,7 +54,7 @@ struct Arguments {
     std::string command;
     std::vector<std::string> positional;
     std::optional<std::string> data, root, description;
-    bool help = false, verbose = false, strict = false;
+    bool help = false, verbose = false, strict = false, version = false;
 };
 
 // Options as "--name VALUE" or "--name=VALUE". Returns an error text.
@@ -65,6 +67,10 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
         }
         if (arg == "--verbose" || arg == "-v" || arg == "--strict") {
             (arg == "--strict" ? a.strict : a.verbose) = true;
+            continue;
+        }
+        if (arg == "--version") {
+            a.version = true;
             continue;
         }
         if (arg.starts_with("--")) {
@@ -186,6 +192,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::string error = Parse(args, a);
     if (a.help && error.empty()) {
         out << Usage;
+        return ExitDone;
+    }
+    if (a.version && error.empty()) {
+        out << "velmora-gedcom " << VELMORA_VERSION << "\n";
         return ExitDone;
     }
     if (error.empty() && a.command != "export" && a.command != "import")
