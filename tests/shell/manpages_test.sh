@@ -13,8 +13,9 @@ for page in "$top"/man/*.1; do
         failures=$((failures + 1))
     fi
 done
-for program in velmora "$top"/tools/*/; do
-    name=$(basename "$program")
+# shellcheck source=programs.sh
+source "$(dirname "$0")/programs.sh" "$top"
+for name in "${programs[@]}"; do
     [[ -f $top/man/$name.1 ]] || { echo "FAIL: $name has no manual page man/$name.1"; failures=$((failures + 1)); }
 done
 [[ $failures -eq 0 ]] || exit 1

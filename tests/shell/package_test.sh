@@ -38,8 +38,8 @@ grep -qx ' Description: genealogy program for the terminal' <<<"$info" || fail "
 # page uncompressed), the completion, the desktop entry, the documents.
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||')
 has() { grep -qx "$1" <<<"$contents" || fail "the package lacks $1"; }
-programs=(velmora)
-for dir in "$top"/tools/*/; do programs+=("$(basename "$dir")"); done
+# shellcheck source=programs.sh
+source "$(dirname "$0")/programs.sh" "$top"
 for program in "${programs[@]}"; do
     has "usr/bin/$program"
     has "usr/share/man/man1/$program.1.gz"

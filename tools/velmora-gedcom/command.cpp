@@ -5,7 +5,6 @@
 #include <string>
 
 #include "gedcom.h"
-#include "version.h"
 #include "platform/platform.h"
 #include "shell/config.h"
 #include "store/family.h"
@@ -196,7 +195,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return ExitDone;
     }
     if (a.version && error.empty()) {
-        out << "velmora-gedcom " << Version << "\n";
+        out << "velmora-gedcom " << VELMORA_VERSION << "\n";
         return ExitDone;
     }
     if (error.empty() && a.command != "export" && a.command != "import")
