@@ -55,7 +55,7 @@ expect "B.GED a.ged sub" _velmora_gedcom velmora-gedcom export 3 ""
 expect "" _velmora_gedcom velmora-gedcom export 3 out.ged ""
 expect "B.GED a.ged sub" _velmora_gedcom velmora-gedcom import ""
 expect "B.GED a.ged sub" _velmora_gedcom velmora-gedcom import --root @I1@ ""
-expect "--data --description --help --root --verbose" _velmora_gedcom velmora-gedcom import --
+expect "--data --description --help --root --strict --verbose" _velmora_gedcom velmora-gedcom import --
 expect "sub" _velmora_gedcom velmora-gedcom import --data ""
 expect "" _velmora_gedcom velmora-gedcom import --description ""
 
