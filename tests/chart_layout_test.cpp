@@ -266,6 +266,13 @@ TEST_F(ChartLayout, FanRingsNestInTheirParentsWedge) {
         ASSERT_EQ(fan.wedges.size(), f.nodes.size());
         EXPECT_NEAR(fan.wedges[0].end - fan.wedges[0].start, k.degrees * Pi / 180, 1e-9);
         EXPECT_NEAR((fan.wedges[0].end + fan.wedges[0].start) / 2, -Pi / 2, 1e-9) << "centred on the top";
+        // The page holds the whole span of the outermost ring.
+        double r = 50 + 40 * (f.generations - 1);
+        double below = k.degrees == 180 ? 0 : k.degrees == 270 ? std::sqrt(0.5) : 1;
+        EXPECT_NEAR(fan.size.width, 2 * r, 1e-6);
+        EXPECT_NEAR(fan.size.height, r * (1 + below), 1e-6);
+        EXPECT_NEAR(fan.centre.x, r, 1e-6);
+        EXPECT_NEAR(fan.centre.y, r, 1e-6);
         for (std::size_t i = 0; i < f.nodes.size(); ++i) {
             const auto& n = f.nodes[i];
             const auto& w = fan.wedges[i];

@@ -82,8 +82,12 @@ FanLayout Rings(const Family& family, const FanStyle& style, const std::vector<s
         w.inner = n.generation == 0 ? 0 : style.centreRadius + (n.generation - 1) * style.ringWidth;
         w.outer = style.centreRadius + n.generation * style.ringWidth;
     }
+    // The whole span at the outermost ring: a chart shows its rings whole,
+    // with empty places where people are missing.
+    double outer = 0;
+    for (const Wedge& w : fan.wedges) outer = std::max(outer, w.outer);
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (const Wedge& w : fan.wedges) Bounds(w.outer, w.start, w.end, minX, minY, maxX, maxY);
+    Bounds(outer, start, start + span, minX, minY, maxX, maxY);
     fan.centre = {-minX, -minY};
     fan.size = {maxX - minX, maxY - minY};
     for (Wedge& w : fan.wedges) PlaceText(w, fan.centre);

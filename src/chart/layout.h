@@ -110,7 +110,7 @@ struct FanStyle {
 struct FanLayout {
     std::vector<Wedge> wedges;  // one per node, in node order
     Point centre;
-    Size size;  // the bounding box of all wedges, from (0, 0)
+    Size size;  // the bounding box of the whole span at the outermost ring, from (0, 0)
 };
 
 // Ancestors in rings: generation g between centreRadius + (g - 1) *

@@ -1,6 +1,6 @@
-// Pictures with cairo and pango. Text is measured with the same font options
-// it is drawn with (no hinting of metrics), so every box fits its text on
-// every surface. One unit of the layouts is one point (1/72 inch); a page is
+// Pictures with cairo and pango. Text is measured and drawn from the same
+// shaped blocks, without hinted metrics, so every box fits its text on every
+// surface. One unit of the layouts is one point (1/72 inch); a page is
 // sized to its chart.
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -12,6 +12,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <unordered_map>
 
 #include "chart.h"
 
@@ -35,50 +37,67 @@ using Surface = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_
 using Cairo = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
 void Unref(void* p) { g_object_unref(p); }
 using Layout = std::unique_ptr<PangoLayout, Deleter<void, Unref>>;
+using Context = std::unique_ptr<PangoContext, Deleter<void, Unref>>;
 using FontDescription = std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
 
-void NoHinting(cairo_t* cr) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-}
+PangoLayout* Raw(const Layout& l) { return l.get(); }
 
-// A block of lines, centred, the first (the name) in bold.
-Layout TextBlock(cairo_t* cr, const std::vector<std::string>& lines, const char* font = BoxFont, bool boldFirst = true) {
-    Layout layout(pango_cairo_create_layout(cr));
-    PangoLayout* l = static_cast<PangoLayout*>(layout.get());
-    pango_cairo_context_set_resolution(pango_layout_get_context(l), 72);
-    pango_layout_context_changed(l);
-    std::string text;
-    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
-    pango_layout_set_text(l, text.c_str(), static_cast<int>(text.size()));
-    FontDescription description(pango_font_description_from_string(font));
-    pango_layout_set_font_description(l, description.get());
-    pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
-    if (boldFirst && !lines.empty()) {
-        PangoAttrList* attributes = pango_attr_list_new();
-        PangoAttribute* bold = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
-        bold->start_index = 0;
-        bold->end_index = static_cast<guint>(lines[0].size());
-        pango_attr_list_insert(attributes, bold);
-        pango_layout_set_attributes(l, attributes);
-        pango_attr_list_unref(attributes);
+// The text blocks of one chart: one pango context with the drawing's font
+// options, and each block shaped once, for measuring and again for drawing.
+class Texts {
+public:
+    Texts() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+        PangoContext* c = context_.get();
+        pango_cairo_context_set_resolution(c, 72);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
     }
-    return layout;
-}
 
-PangoLayout* Raw(const Layout& l) { return static_cast<PangoLayout*>(l.get()); }
+    // A block of lines, centred, the first (the name) in bold unless plain.
+    PangoLayout* Block(const std::vector<std::string>& lines, bool plain = false, const char* font = BoxFont) {
+        std::string text;
+        for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+        std::string key = std::string(plain ? "p" : "b") + font + '\0' + text;
+        auto it = cache_.find(key);
+        if (it == cache_.end()) it = cache_.emplace(key, Make(text, lines.empty() ? 0 : lines[0].size(), plain, font)).first;
+        return Raw(it->second);
+    }
 
-chart::Size Extent(const Layout& l) {
+private:
+    Context context_;
+    std::unordered_map<std::string, Layout> cache_;
+
+    Layout Make(const std::string& text, std::size_t first, bool plain, const char* font) {
+        Layout layout(pango_layout_new(context_.get()));
+        PangoLayout* l = Raw(layout);
+        pango_layout_set_text(l, text.c_str(), static_cast<int>(text.size()));
+        FontDescription description(pango_font_description_from_string(font));
+        pango_layout_set_font_description(l, description.get());
+        pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
+        if (!plain) {
+            PangoAttrList* attributes = pango_attr_list_new();
+            PangoAttribute* bold = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
+            bold->start_index = 0;
+            bold->end_index = static_cast<guint>(first);
+            pango_attr_list_insert(attributes, bold);
+            pango_layout_set_attributes(l, attributes);
+            pango_attr_list_unref(attributes);
+        }
+        return layout;
+    }
+};
+
+chart::Size Extent(PangoLayout* l) {
     PangoRectangle logical;
-    pango_layout_get_extents(Raw(l), nullptr, &logical);
+    pango_layout_get_extents(l, nullptr, &logical);
     return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
 // Draws a block centred on (x, y), turned by angle and shrunk to fit room.
-void ShowCentred(cairo_t* cr, const Layout& l, chart::Point at, double angle = 0, chart::Size room = {0, 0}) {
+void ShowCentred(cairo_t* cr, PangoLayout* l, chart::Point at, double angle = 0, chart::Size room = {0, 0}) {
     chart::Size size = Extent(l);
     double scale = 1;
     if (room.width > 0 && size.width > 0) scale = std::min({1.0, room.width / size.width, room.height / size.height});
@@ -87,14 +106,13 @@ void ShowCentred(cairo_t* cr, const Layout& l, chart::Point at, double angle = 0
     cairo_rotate(cr, angle);
     cairo_scale(cr, scale, scale);
     cairo_move_to(cr, -size.width / 2, -size.height / 2);
-    pango_cairo_update_layout(cr, Raw(l));
-    pango_cairo_show_layout(cr, Raw(l));
+    pango_cairo_show_layout(cr, l);
     cairo_restore(cr);
 }
 
 // ---- Box charts ----
 
-void DrawBox(cairo_t* cr, const chart::Box& box) {
+void DrawBox(cairo_t* cr, Texts& texts, const chart::Box& box) {
     const chart::Rect& r = box.rect;
     cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     if (box.marriage >= 0)
@@ -113,10 +131,10 @@ void DrawBox(cairo_t* cr, const chart::Box& box) {
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    ShowCentred(cr, TextBlock(cr, box.lines), {r.x + r.width / 2, r.y + r.height / 2});
+    ShowCentred(cr, texts.Block(box.lines), {r.x + r.width / 2, r.y + r.height / 2});
 }
 
-void DrawTree(cairo_t* cr, const chart::TreeLayout& layout) {
+void DrawTree(cairo_t* cr, Texts& texts, const chart::TreeLayout& layout) {
     cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
     for (const auto& line : layout.lines) {
         cairo_set_line_width(cr, line.marriage >= 0 ? 1.6 : 0.8);
@@ -124,9 +142,9 @@ void DrawTree(cairo_t* cr, const chart::TreeLayout& layout) {
         for (std::size_t i = 1; i < line.points.size(); ++i) cairo_line_to(cr, line.points[i].x, line.points[i].y);
         cairo_stroke(cr);
     }
-    for (const auto& box : layout.boxes) DrawBox(cr, box);
+    for (const auto& box : layout.boxes) DrawBox(cr, texts, box);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    for (const auto& label : layout.labels) ShowCentred(cr, TextBlock(cr, {label.text}, BoxFont, false), label.at);
+    for (const auto& label : layout.labels) ShowCentred(cr, texts.Block({label.text}, true), label.at);
 }
 
 // ---- Fans ----
@@ -141,7 +159,7 @@ void SectorPath(cairo_t* cr, chart::Point c, double inner, double outer, double 
     cairo_close_path(cr);
 }
 
-void DrawFan(cairo_t* cr, const chart::Family& family, const chart::FanLayout& fan) {
+void DrawFan(cairo_t* cr, Texts& texts, const chart::Family& family, const chart::FanLayout& fan) {
     // The rings first, so that a missing person leaves an empty place.
     const chart::Wedge& root = fan.wedges[0];
     double ring = 0;
@@ -170,7 +188,7 @@ void DrawFan(cairo_t* cr, const chart::Family& family, const chart::FanLayout& f
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
         chart::Size room{w.textRoom.width - 2 * Padding, w.textRoom.height - Padding};
-        ShowCentred(cr, TextBlock(cr, chart::NodeLines(n)), w.textAt, w.textAngle, room);
+        ShowCentred(cr, texts.Block(chart::NodeLines(n)), w.textAt, w.textAngle, room);
     }
 }
 
@@ -185,15 +203,12 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
 
 std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees,
                       double dpi, std::string& error) {
-    // Measuring on a scratch surface with the drawing's font options.
-    Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
-    Cairo measuring(cairo_create(scratch.get()));
-    NoHinting(measuring.get());
+    Texts texts;
     auto measure = [&](const std::vector<std::string>& lines) {
-        chart::Size s = Extent(TextBlock(measuring.get(), lines));
+        chart::Size s = Extent(texts.Block(lines));
         return chart::Size{std::ceil(s.width + 2 * Padding), std::ceil(s.height + 2 * Padding)};
     };
-    chart::Size title = Extent(TextBlock(measuring.get(), {page.title}, TitleFont, false));
+    chart::Size title = Extent(texts.Block({page.title}, true, TitleFont));
 
     bool isFan = kind == Kind::Fan || kind == Kind::DescendantFan;
     chart::TreeLayout tree;
@@ -231,18 +246,17 @@ std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, 
                                                  static_cast<int>(std::ceil(height * scale))));
     }
     Cairo cr(cairo_create(surface.get()));
-    NoHinting(cr.get());
     cairo_scale(cr.get(), scale, scale);
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
     cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    ShowCentred(cr.get(), TextBlock(cr.get(), {page.title}, TitleFont, false),
+    ShowCentred(cr.get(), texts.Block({page.title}, true, TitleFont),
                 {width / 2, Margin + title.height / 2});
     cairo_translate(cr.get(), (width - size.width) / 2, Margin + title.height + TitleGap);
     if (isFan)
-        DrawFan(cr.get(), family, fan);
+        DrawFan(cr.get(), texts, family, fan);
     else
-        DrawTree(cr.get(), tree);
+        DrawTree(cr.get(), texts, tree);
     cr.reset();
     cairo_surface_flush(surface.get());
     if (format == Format::Png) cairo_surface_write_to_png_stream(surface.get(), Append, &bytes);
