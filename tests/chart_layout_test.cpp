@@ -82,6 +82,14 @@ struct Cousins {
     }
 };
 
+// A chart of root over generations: the people per generation and the
+// repeats among them.
+struct GenerationCase {
+    int root, generations;
+    std::vector<int> perGeneration;
+    int repeats;
+};
+
 class ChartLayout : public ::testing::Test {
 protected:
     test::Scenario s;  // the headless platform for the record table
@@ -96,11 +104,7 @@ protected:
 TEST_F(ChartLayout, AncestorsInColumnsWithParentsCentredAndRepeatsMarked) {
     Cousins c;
     Load(c.t);
-    struct Case {
-        int root, generations;
-        std::vector<int> perGeneration;
-        int repeats;
-    } cases[] = {
+    const GenerationCase cases[] = {
         {c.gf1, 5, {1}, 0},
         {c.ada, 2, {1, 2}, 0},
         {c.ada, 3, {1, 2, 2}, 0},
@@ -109,7 +113,7 @@ TEST_F(ChartLayout, AncestorsInColumnsWithParentsCentredAndRepeatsMarked) {
         {c.tom, 4, {1, 2, 4, 4}, 2},
         {c.tom, 9, {1, 2, 4, 4}, 2},
     };
-    for (const Case& k : cases) {
+    for (const GenerationCase& k : cases) {
         SCOPED_TRACE(k.root * 100 + k.generations);
         Family f = chart::ReadAncestors(k.root, k.generations);
         EXPECT_EQ(PerGeneration(f), k.perGeneration);
@@ -153,11 +157,7 @@ TEST_F(ChartLayout, AncestorsInColumnsWithParentsCentredAndRepeatsMarked) {
 TEST_F(ChartLayout, DescendantsTidyWithMarriagesAndRepeats) {
     Cousins c;
     Load(c.t);
-    struct Case {
-        int root, generations;
-        std::vector<int> perGeneration;
-        int repeats;
-    } cases[] = {
+    const GenerationCase cases[] = {
         {c.tom, 3, {1}, 0},
         {c.ada, 2, {1, 3}, 0},
         {c.carl, 3, {1, 2, 3}, 0},
@@ -165,7 +165,7 @@ TEST_F(ChartLayout, DescendantsTidyWithMarriagesAndRepeats) {
         {c.gf1, 4, {1, 2, 4, 5}, 2},
         {c.gf1, 2, {1, 2}, 0},
     };
-    for (const Case& k : cases) {
+    for (const GenerationCase& k : cases) {
         SCOPED_TRACE(k.root * 100 + k.generations);
         Family f = chart::ReadDescendants(k.root, k.generations);
         EXPECT_EQ(PerGeneration(f), k.perGeneration);

@@ -84,12 +84,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
                                                : name == "--data"        ? &a.data
                                                                          : nullptr;
             if (!slot) return "unknown option " + name;
-            if (arg.find('=') != std::string::npos)
-                *slot = arg.substr(arg.find('=') + 1);
-            else if (i + 1 < args.size())
-                *slot = args[++i];
-            else
-                return name + " needs a value";
+            if (std::string error = tool::OptionValue(args, i, *slot); !error.empty()) return error;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option " + arg;
         } else if (a.command.empty()) {

@@ -72,12 +72,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
                                                : name == "--description" ? &a.description
                                                                          : nullptr;
             if (!slot) return "unknown option " + name;
-            if (arg.find('=') != std::string::npos)
-                *slot = arg.substr(arg.find('=') + 1);
-            else if (i + 1 < args.size())
-                *slot = args[++i];
-            else
-                return name + " needs a value";
+            if (std::string error = tool::OptionValue(args, i, *slot); !error.empty()) return error;
             continue;
         }
         if (a.command.empty())
