@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -108,6 +109,10 @@ std::string ResolvePath(const std::string& path);
 // The Unicode character of a code page 437 code: 0 and 32 are blanks, 1-31
 // and 127 the PC's glyphs (codepage.cpp).
 char32_t UnicodeOf(std::uint8_t code);
+// c appended to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+// Code page 437 bytes as UTF-8.
+std::string Cp437ToUtf8(std::string_view text);
 
 // Lines of a text file: split at CR LF or LF; a last line without an end
 // counts as a line.
