@@ -255,8 +255,10 @@ Terminal::Terminal(FILE* tty, std::string startDirectory)
     MeasureWindow();
     PrepareRescue();
     rescue.armed = 1;
-    // The alternate screen, the keypad's keys, the line-drawing set.
-    WriteAll(fd_, terminal::Capability("smcup") + terminal::Capability("smkx") + terminal::Capability("enacs"));
+    // The alternate screen, the keypad's keys, the line-drawing set, the
+    // window's title kept.
+    WriteAll(fd_, terminal::Capability("smcup") + terminal::Capability("smkx") + terminal::Capability("enacs") +
+                      display_.SaveTitle());
     Redraw();
 }
 
@@ -279,16 +281,20 @@ void Terminal::Close() {
     closed_ = true;
     printer_.EndJob();
     rescue.armed = 0;
-    WriteAll(fd_, std::string_view(rescue.reset, static_cast<std::size_t>(rescue.length)));
+    out_.clear();
+    display_.LeaveTitle(out_);
+    out_.append(rescue.reset, static_cast<std::size_t>(rescue.length));
+    WriteAll(fd_, out_);
     if (rescue.haveMode) ::tcsetattr(fd_, TCSADRAIN, &rescue.mode);
     std::fclose(tty_);
 }
 
 // What puts the terminal back, at the end and from a signal handler: normal
-// attributes and colours, the cursor, the keypad, the normal screen.
+// attributes and colours, the cursor, the keypad, the window's title, the
+// normal screen.
 void Terminal::PrepareRescue() {
     std::string reset = terminal::Capability("sgr0") + terminal::Capability("op") + terminal::Capability("cnorm") +
-                        terminal::Capability("rmkx");
+                        terminal::Capability("rmkx") + display_.RestoreTitle();
     std::string leave = terminal::Capability("rmcup");
     if (!leave.empty()) {
         reset += leave;
@@ -314,7 +320,7 @@ void Terminal::Present(std::span<const Cell, ScreenCells> cells) {
 void Terminal::Redraw() {
     out_.clear();
     if (display_.TooSmall()) {
-        display_.Notice("Please make the window at least 80x25 (it is " + std::to_string(cols_) + "x" +
+        display_.Notice("Please make the window at least 80x24 (it is " + std::to_string(cols_) + "x" +
                             std::to_string(rows_) + ").",
                         out_);
     } else {
@@ -515,7 +521,8 @@ int Arguments(int argc, char** argv) {
         std::fputs(
             "\nVELMORA (TM), a genealogy program for the terminal. It keeps up to 90\n"
             "family trees as text files and reads CONFIG.VLM from the folder it is\n"
-            "started in. It needs a window of at least 80 columns by 25 rows.\n"
+            "started in. It needs a window of at least 80 columns by 24 rows: in\n"
+            "one of 24 rows the top line (date, time and version) is in the title.\n"
             "F1 shows help in the program; the manual page velmora(1) tells the\n"
             "keys, the files and how to bring back a rescue file.\n",
             stdout);

@@ -25,6 +25,8 @@ cleanup() {
 trap cleanup EXIT
 
 screen_text() { tm capture-pane -t t -p; }
+pane_title() { tm display -p -t t '#{pane_title}'; }
+SHELL_TITLE="the shell's title"
 screen_codes() { tm capture-pane -t t -p -e; }
 
 fail() {
@@ -66,6 +68,8 @@ start_velmora() {
         tm set-option -t t status off >/dev/null
     fi
     wait_until shows 'shell-ready$' || fail "no shell prompt"
+    # The window's own title, for the program to leave as it found it.
+    tm select-pane -t t -T "$SHELL_TITLE"
     # The command stands in a script, so that the line typed is short and
     # never wraps, whatever the length of the paths.
     cat > "$WORK/go" <<EOF
