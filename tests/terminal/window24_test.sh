@@ -30,14 +30,7 @@ done
 # and back in the middle of the form, the tree saved.
 start_velmora 80 24
 wait_until title_is_top_line || fail "no top line in the title: '$(pane_title)'"
-tm send-keys -t t C
-wait_until shows "Enter a description" || fail "C did not ask for a description"
-tm send-keys -t t -l "Small family"
-tm send-keys -t t Enter W
-wait_until shows "[ADD FIRST PERSON]" || fail "W did not open the first person's form"
-tm send-keys -t t -l "Anna"
-tm send-keys -t t Down Down
-tm send-keys -t t -l "Be"
+new_tree_typing "Small family"
 # The editor's place tag on the last row, its cursor after "Be" (row 8 of
 # the screen, row 7 of the window).
 wait_until eval '[ "$(cells 24 52 3)" = "  3" ]' || fail "the editor's place tag is not 3"
@@ -52,16 +45,8 @@ wait_until eval '[ "$(cells 7 24 3)" = "Ber" ]' || fail "the form is not redrawn
 wait_until title_is_top_line || fail "the title has not the top line again: '$(pane_title)'"
 tm send-keys -t t -l "g"
 wait_until eval '[ "$(cells 7 24 4)" = "Berg" ]' || fail "the last name is not 'Berg': '$(cells 7 24 17)'"
-[ "$(cells 5 24 4)" = "Anna" ] || fail "the first name is gone: '$(cells 5 24 17)'"
-[ "$(cells 24 52 3)" = "  5" ] || fail "the editor's place is lost: '$(cells 24 52 3)'"
-tm send-keys -t t PgDn f PgDn
-wait_until shows "Anna Berg" || fail "the form did not go on"
-tm send-keys -t t F10
-wait_until shows "$menu" || fail "F10 did not leave the browser"
-tm send-keys -t t Escape
-wait_until shows "Save the current family tree (Y/N)?" || fail "Esc did not ask to save"
-tm send-keys -t t Y
-wait_until exited || fail "velmora did not end"
+form_kept 1
+end_with_first_person Y
 [ "$(cat "$WORK/exit")" = "EXIT=0" ] || fail "exit code: $(cat "$WORK/exit")"
 shell_restored
 [ "$(pane_title)" = "$SHELL_TITLE" ] || fail "the title is not restored: '$(pane_title)'"
