@@ -24,6 +24,16 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// A window one row short of the screen (24 rows) shows the screen's rows 2
+// to 25, and the first row (the date, the time and the version tag) goes
+// into the window's title. RowsInTitle is the number of the screen's first
+// rows that go there (0 or 1), or -1 when the window is too small to show
+// the screen.
+int RowsInTitle(int windowRows, int windowCols);
+// The first row of cells as a window title: its code page 437 codes without
+// the blanks at both ends, a wide gap made three blanks.
+std::string TitleText(std::span<const Cell, ScreenCells> cells);
+
 // Local date and time of the system.
 struct DateTime {
     int weekday = 0;  // 0 = Sunday
