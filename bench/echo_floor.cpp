@@ -1,6 +1,9 @@
-// The least a program can do for a key in a terminal: wait in poll, read
-// the key, write a hundred bytes back in one write. Its CPU per key is the floor of this
-// machine, against which the program's own figure is read. Ends on 'q'.
+// The least a program can do in a terminal: at start, open it, set raw mode
+// and write a first picture of 4 KB (as long as a whole screen of the
+// program) in one write; for a key, wait in poll, read the key, write a
+// hundred bytes back in one write. Its start-up and its CPU per key are the
+// floors of this machine, against which the program's own figures are read.
+// Ends on 'q'.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -16,6 +19,9 @@ int main() {
     termios raw = saved;
     ::cfmakeraw(&raw);
     ::tcsetattr(fd, TCSANOW, &raw);
+    char picture[4096];
+    std::memset(picture, '.', sizeof picture);
+    if (::write(fd, picture, sizeof picture) < 0) return 1;
     // A carriage return and a hundred bytes, in one write as the program
     // writes a picture.
     char reply[101];

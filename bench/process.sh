@@ -17,6 +17,9 @@ VELMORA=$(realpath "${1:?usage: $0 VELMORA TREES [RUNS]}")
 TREES=$(realpath "${2:?usage: $0 VELMORA TREES [RUNS]}")
 RUNS=${3:-5}
 IDLE_SECONDS=${VELMORA_IDLE_SECONDS:-60}
+# The parts measured (all by default): idle startup keys terminal.
+PARTS=" ${VELMORA_BENCH_PARTS:-idle startup keys terminal} "
+part() { [[ "$PARTS" == *" $1 "* ]]; }
 
 for tool in tmux strace; do
     command -v "$tool" >/dev/null || { echo "process.sh: $tool is missing" >&2; exit 1; }
@@ -118,23 +121,30 @@ idle() {
     awk -v n=$(($(switches "$browser") - bc0)) -v s="$IDLE_SECONDS" \
         'BEGIN {printf "idle_browser_wakeups_per_minute %.1f\n", n * 60 / s}'
 }
-idle >"$WORK/idle.txt" &
-idle_job=$!
+idle_job=
+if part idle; then
+    idle >"$WORK/idle.txt" &
+    idle_job=$!
+fi
 
-# --- Start-up: from the execve of velmora to its first wait for a key
+# --- Start-up: from the execve of a program to its first wait for a key
 # (the first poll with a timeout), which comes right after the writes that
-# complete the first screen. strace stops the program only at the traced
-# calls (seccomp-bpf).
+# complete its first screen; velmora with 90 trees and, when given, the bare
+# program (VELMORA_ECHO_FLOOR: a first picture of 4 KB) one after the other
+# in each run, so that both see the same load of the host. strace stops a
+# program only at the traced calls (seccomp-bpf).
+# startup_ms NAME PROGRAM SHOWN ENDKEY: milliseconds, once SHOWN is on the
+# screen the program is ended with ENDKEY.
 startup_ms() {
-    local run=$1 dir out
-    dir=$(folder_for "startup-$run")
-    out="$WORK/startup-$run.strace"
-    tm new-session -d -s "st$run" -x 80 -y 25 \
-        "cd '$dir' && TERM=xterm-256color LANG=C.UTF-8 exec strace -f --seccomp-bpf -ttt -e trace=execve,poll,ppoll -o '$out' '$VELMORA'"
-    wait_for 200 shows "st$run" "VELMORA (TM) Main Menu" || { echo "process.sh: no main menu under strace" >&2; exit 1; }
+    local name=$1 program=$2 shown=$3 endkey=$4 dir out
+    dir=$(folder_for "$name")
+    out="$WORK/$name.strace"
+    tm new-session -d -s "$name" -x 80 -y 25 \
+        "cd '$dir' && TERM=xterm-256color LANG=C.UTF-8 exec strace -f --seccomp-bpf -ttt -e trace=execve,poll,ppoll -o '$out' '$program'"
+    wait_for 200 shows "$name" "$shown" || { echo "process.sh: $program showed nothing under strace" >&2; exit 1; }
     sleep 0.2
-    key "st$run" Escape
-    wait_for 200 gone "st$run" || tm kill-session -t "st$run"
+    key "$name" "$endkey"
+    wait_for 200 gone "$name" || tm kill-session -t "$name"
     awk '
         / execve\(/ && !start { start = $2 }
         / poll\(/ && !done {
@@ -145,7 +155,20 @@ startup_ms() {
         }
         END { if (start && done) printf "%.3f\n", (done - start) * 1000 }' "$out"
 }
-for run in $(seq "$RUNS"); do startup_ms "$run"; done | median | sed 's/^/startup_ms /'
+part startup &&
+for run in $(seq "$RUNS"); do
+    program=$(startup_ms "st$run" "$VELMORA" "VELMORA (TM) Main Menu" Escape)
+    echo "startup_ms $program"
+    [ -n "${VELMORA_ECHO_FLOOR:-}" ] || continue
+    floor=$(startup_ms "sf$run" "$VELMORA_ECHO_FLOOR" "................" q)
+    echo "startup_floor_ms $floor"
+    awk -v a="$program" -v b="$floor" 'BEGIN {printf "startup_above_floor_ms %.3f\nstartup_ratio %.3f\n", a - b, a / b}'
+done >"$WORK/startup.txt"
+part startup &&
+for name in startup_ms startup_floor_ms startup_above_floor_ms startup_ratio; do
+    grep -q "^$name " "$WORK/startup.txt" || continue
+    echo "$name $(awk -v n="$name" '$1 == n {print $2}' "$WORK/startup.txt" | median)"
+done
 
 # --- CPU per key in the terminal and bytes per key: a session per run.
 bytes_of() { stat -c %s "$1"; }
@@ -208,6 +231,7 @@ cpu_per_key() {
 }
 
 : >"$WORK/keys.txt"
+part keys &&
 for run in $(seq "$RUNS"); do
     s="k$run"
     pid=$(start "$s")
@@ -252,7 +276,7 @@ awk '{print $1}' "$WORK/keys.txt" | awk '!seen[$0]++' | while read -r name; do
 done
 
 # --- Keys and the report on the terminal platform, in the process.
-if [ -n "${VELMORA_BENCH_TERMINAL:-}" ]; then
+if [ -n "${VELMORA_BENCH_TERMINAL:-}" ] && part terminal; then
     dir=$(folder_for terminal-bench)
     tm new-session -d -s tb -x 80 -y 25 \
         "cd '$dir' && TERM=xterm-256color LANG=C.UTF-8 '$VELMORA_BENCH_TERMINAL' --benchmark_repetitions=$((RUNS < 2 ? 2 : RUNS)) --benchmark_report_aggregates_only=true --benchmark_out='$WORK/terminal.json' --benchmark_out_format=json >/dev/null 2>&1"
@@ -272,5 +296,7 @@ if [ -n "${VELMORA_BENCH_TERMINAL:-}" ]; then
         }' "$WORK/terminal.json" 2>/dev/null || true
 fi
 
-wait "$idle_job"
-cat "$WORK/idle.txt"
+if [ -n "$idle_job" ]; then
+    wait "$idle_job"
+    cat "$WORK/idle.txt"
+fi

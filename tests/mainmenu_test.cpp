@@ -109,4 +109,18 @@ TEST(MainMenu, WaitingKeepsTheClockGoing) {
     EXPECT_EQ(s.Text(1, 37, 8), " 2:00pm ");
 }
 
+// A window of 24 rows shows rows 2 to 25 and has the top line, clock going,
+// in its title.
+TEST(MainMenu, InAWindowOf24RowsTheTopLineIsTheTitle) {
+    test::Scenario s;
+    s.WindowRows(24);
+    s.Platform().clock.hour = 13, s.Platform().clock.minute = 59, s.Platform().clock.second = 50;
+    s.Run();
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(s.WindowRow(row), s.Row(row + 1)) << row;
+    EXPECT_EQ(s.WindowRow(3).substr(29, 22), "VELMORA (TM) Main Menu");
+    EXPECT_EQ(s.Title(), "Sunday, December 13, 2026   1:59pm   VLM 1.26");
+    s.Wait(15).Run();
+    EXPECT_EQ(s.Title(), "Sunday, December 13, 2026   2:00pm   VLM 1.26");
+}
+
 }  // namespace

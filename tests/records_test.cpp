@@ -70,7 +70,6 @@ TEST_F(Records, MemoryRuleFixesTheCapacity) {
         Allocate(c.freeMemory);
         EXPECT_EQ(store::RecordCapacity, c.capacity) << c.freeMemory;
         ASSERT_EQ(store::RecordTable.size(), static_cast<std::size_t>(c.capacity) + 1);
-        EXPECT_GE(store::RecordTable[static_cast<std::size_t>(c.capacity)].capacity(), 255u);
         EXPECT_TRUE(store::Slot(c.capacity).empty());
     }
 }

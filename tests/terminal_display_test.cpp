@@ -33,6 +33,7 @@ struct Model {
     };
     int rows, cols, row = 0, col = 0;
     Shown pen;
+    std::string title;  // the last xterm title set (OSC 2)
     std::vector<Shown> cells;
 
     Model(int r, int c) : rows(r), cols(c), cells(static_cast<std::size_t>(r * c)) {}
@@ -74,6 +75,13 @@ struct Model {
                 else if (!priv && final == 'J') for (auto& c : cells) c = Shown{};
                 else if (!priv && final == 'm') Sgr(params);
                 i = j + 1;
+                continue;
+            }
+            if (bytes.compare(i, 4, "\033]2;") == 0) {
+                std::size_t end = bytes.find('\007', i);
+                ASSERT_NE(end, std::string::npos) << "a title without its end";
+                title = bytes.substr(i + 4, end - i - 4);
+                i = end + 1;
                 continue;
             }
             if (bytes[i] == '\033') {  // ESC ( B and the like
@@ -124,9 +132,10 @@ protected:
         return out;
     }
 
-    // Every cell of the program's screen as the model shows it.
+    // Every cell of the program's screen as the model shows it (from the
+    // screen's second row where top is -1).
     void ExpectShown(Model& model, int top, int left) {
-        for (int r = 0; r < ScreenRows; ++r)
+        for (int r = std::max(0, -top); r < ScreenRows; ++r)
             for (int c = 0; c < ScreenCols; ++c) {
                 Cell cell = cells_[static_cast<std::size_t>(r * ScreenCols + c)];
                 const auto& shown = model.at(top + r, left + c);
@@ -180,6 +189,52 @@ TEST_F(DisplayTest, ALargerWindowCentresTheScreenInTheBorderColour) {
     model.Play(update);
     EXPECT_EQ(model.at(29, 50).bg, Ansi(2));
     ExpectShown(model, 2, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A window of 24 rows: the screen's rows 2 to 25 fill it, row 1 goes into the
+// title (again only when it changed), the cursor hides on row 1; a window
+// grown to 25 rows shows row 1 again and has its own title back.
+TEST_F(DisplayTest, AWindowOf24RowsHasTheTopRowInItsTitle) {
+    auto topLine = [this](const std::string& time) {
+        std::string line = " Sunday, December 13, 2026     " + time;
+        line.resize(71, ' ');
+        line += "VLM 1.26 ";
+        for (int c = 0; c < ScreenCols; ++c) cells_[static_cast<std::size_t>(c)].ch = static_cast<std::uint8_t>(line[c]);
+    };
+    topLine("10:00 am");
+    display_.Resize(24, 100);
+    display_.SetBorder(1);
+    EXPECT_FALSE(display_.TooSmall());
+    Model model(24, 100);
+    model.Play(Paint());
+    ExpectShown(model, -1, 10);
+    EXPECT_EQ(model.at(23, 5).bg, Ansi(1)) << "no border beside the screen";
+    EXPECT_EQ(model.title, "Sunday, December 13, 2026   10:00 am   VLM 1.26");
+
+    model.title.clear();
+    cells_[2 * 80 + 3].ch = 'q';
+    model.Play(Paint());
+    EXPECT_EQ(model.title, "") << "an unchanged top row was written again";
+    topLine("10:01 am");
+    model.Play(Paint());
+    EXPECT_EQ(model.title, "Sunday, December 13, 2026   10:01 am   VLM 1.26");
+    ExpectShown(model, -1, 10);
+
+    EXPECT_EQ(Paint(2, 1, 5), "") << "a cursor shown on the row in the title";
+
+    display_.Resize(25, 80);
+    std::string grown = Paint();
+    EXPECT_NE(grown.find("\033[23;0t\033[22;0t"), std::string::npos) << "the window's own title is not back";
+    Model full(25, 80);
+    full.Play(grown);
+    ExpectShown(full, 0, 0);
+
+    display_.Resize(23, 80);
+    EXPECT_TRUE(display_.TooSmall());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -74,6 +75,9 @@ private:
         char* argv[] = {name, nullptr};
         int out = report_[1];
         platform::RunInTerminal(1, argv, [count, out] {
+            // The first screen, as the program shows it before its first key.
+            std::array<platform::Cell, platform::ScreenCells> blank{};
+            platform::Current->Present(blank);
             std::string codes;
             for (int i = 0; i < count; ++i) codes += std::to_string(platform::Current->ReadKey()) + ",";
             (void)!::write(out, codes.data(), codes.size());

@@ -20,6 +20,13 @@ void Headless::PushClock(int seconds) { script_.push_back({true, seconds}); }
 void Headless::Present(std::span<const Cell, ScreenCells> cells) {
     std::copy(cells.begin(), cells.end(), presented.begin());
     ++presentCount;
+    title = RowsInTitle(windowRows, ScreenCols) > 0 ? TitleText(cells) : std::string{};
+}
+
+Cell Headless::WindowCell(int row, int col) const {
+    int index = (row - 1 + std::max(RowsInTitle(windowRows, ScreenCols), 0)) * ScreenCols + col - 1;
+    if (row < 1 || col < 1 || col > ScreenCols || index >= ScreenCells) return Cell{};
+    return presented[static_cast<std::size_t>(index)];
 }
 
 void Headless::SetCursor(int row, int col, int shape) {

@@ -60,8 +60,17 @@ public:
     // File faults: while set, safe writes fail (as on a full disk).
     bool failWrites = false;
 
+    // The window the screen is shown in (80 columns): at 24 rows the
+    // window shows the screen's rows 2 to 25 and row 1 is in its title.
+    int windowRows = ScreenRows;
+
     // Recorded output.
     std::array<Cell, ScreenCells> presented{};
+    // The window's title as last presented (code page 437), empty while the
+    // first row is on the screen.
+    std::string title;
+    // The cell at row/col (from 1) of the window as last presented.
+    Cell WindowCell(int row, int col) const;
     int presentCount = 0;
     std::vector<SoundKind> sounds;
     int cursorRow = 0, cursorCol = 0, cursorShape = 0;

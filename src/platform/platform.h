@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,16 @@ struct Cell {
     std::uint8_t attr = 0x07;
     bool operator==(const Cell&) const = default;
 };
+
+// A window one row short of the screen (24 rows) shows the screen's rows 2
+// to 25, and the first row (the date, the time and the version tag) goes
+// into the window's title. RowsInTitle is the number of the screen's first
+// rows that go there (0 or 1), or -1 when the window is too small to show
+// the screen.
+int RowsInTitle(int windowRows, int windowCols);
+// The first row of cells as a window title: its code page 437 codes without
+// the blanks at both ends, a wide gap made three blanks.
+std::string TitleText(std::span<const Cell, ScreenCells> cells);
 
 // Local date and time of the system.
 struct DateTime {
@@ -108,6 +119,10 @@ std::string ResolvePath(const std::string& path);
 // The Unicode character of a code page 437 code: 0 and 32 are blanks, 1-31
 // and 127 the PC's glyphs (codepage.cpp).
 char32_t UnicodeOf(std::uint8_t code);
+// c appended to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+// Code page 437 bytes as UTF-8.
+std::string Cp437ToUtf8(std::string_view text);
 
 // Lines of a text file: split at CR LF or LF; a last line without an end
 // counts as a line.

@@ -218,6 +218,7 @@ private:
     [[noreturn]] void End();
     void MeasureWindow();
     void Resize();
+    void StartPicture();
     void Redraw();
 
     FILE* tty_;
@@ -227,6 +228,7 @@ private:
     int rows_ = ScreenRows, cols_ = ScreenCols;
     terminal::Display display_;
     std::string out_;  // the bytes of one picture, written at once
+    std::string opening_;  // what goes before the first picture
 
     std::array<Cell, ScreenCells> latest_{};  // as the program last presented it
     int cursorRow_ = 1, cursorCol_ = 1, cursorShape_ = 0;
@@ -255,9 +257,12 @@ Terminal::Terminal(FILE* tty, std::string startDirectory)
     MeasureWindow();
     PrepareRescue();
     rescue.armed = 1;
-    // The alternate screen, the keypad's keys, the line-drawing set.
-    WriteAll(fd_, terminal::Capability("smcup") + terminal::Capability("smkx") + terminal::Capability("enacs"));
-    Redraw();
+    // The alternate screen, the keypad's keys, the line-drawing set, the
+    // window's title kept: written with the first picture, the program's
+    // first screen, so that start-up writes once.
+    opening_ = terminal::Capability("smcup") + terminal::Capability("smkx") + terminal::Capability("enacs") +
+               display_.SaveTitle();
+    if (display_.TooSmall()) Redraw();
 }
 
 // Keys as they are typed, Ctrl-C, Ctrl-Z and Ctrl-S among them; no echo. A
@@ -279,16 +284,20 @@ void Terminal::Close() {
     closed_ = true;
     printer_.EndJob();
     rescue.armed = 0;
-    WriteAll(fd_, std::string_view(rescue.reset, static_cast<std::size_t>(rescue.length)));
+    out_.clear();
+    display_.LeaveTitle(out_);
+    out_.append(rescue.reset, static_cast<std::size_t>(rescue.length));
+    WriteAll(fd_, out_);
     if (rescue.haveMode) ::tcsetattr(fd_, TCSADRAIN, &rescue.mode);
     std::fclose(tty_);
 }
 
 // What puts the terminal back, at the end and from a signal handler: normal
-// attributes and colours, the cursor, the keypad, the normal screen.
+// attributes and colours, the cursor, the keypad, the window's title, the
+// normal screen.
 void Terminal::PrepareRescue() {
     std::string reset = terminal::Capability("sgr0") + terminal::Capability("op") + terminal::Capability("cnorm") +
-                        terminal::Capability("rmkx");
+                        terminal::Capability("rmkx") + display_.RestoreTitle();
     std::string leave = terminal::Capability("rmcup");
     if (!leave.empty()) {
         reset += leave;
@@ -306,15 +315,20 @@ void Terminal::PrepareRescue() {
 void Terminal::Present(std::span<const Cell, ScreenCells> cells) {
     std::copy(cells.begin(), cells.end(), latest_.begin());
     if (display_.TooSmall()) return;
-    out_.clear();
+    StartPicture();
     display_.Paint(latest_, cursorRow_, cursorCol_, cursorShape_, out_);
     WriteAll(fd_, out_);
 }
 
-void Terminal::Redraw() {
+void Terminal::StartPicture() {
     out_.clear();
+    out_.swap(opening_);
+}
+
+void Terminal::Redraw() {
+    StartPicture();
     if (display_.TooSmall()) {
-        display_.Notice("Please make the window at least 80x25 (it is " + std::to_string(cols_) + "x" +
+        display_.Notice("Please make the window at least 80x24 (it is " + std::to_string(cols_) + "x" +
                             std::to_string(rows_) + ").",
                         out_);
     } else {
@@ -515,7 +529,8 @@ int Arguments(int argc, char** argv) {
         std::fputs(
             "\nVELMORA (TM), a genealogy program for the terminal. It keeps up to 90\n"
             "family trees as text files and reads CONFIG.VLM from the folder it is\n"
-            "started in. It needs a window of at least 80 columns by 25 rows.\n"
+            "started in. It needs a window of at least 80 columns by 24 rows: in\n"
+            "one of 24 rows the top line (date, time and version) is in the title.\n"
             "F1 shows help in the program; the manual page velmora(1) tells the\n"
             "keys, the files and how to bring back a rescue file.\n",
             stdout);
@@ -543,9 +558,9 @@ std::string CurrentDirectory() {
 
 int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
     if (argc > 1) return Arguments(argc, argv);
-    std::setlocale(LC_ALL, "");
-    // Characters as the user's locale has them; numbers always as in C.
-    std::setlocale(LC_NUMERIC, "C");
+    // Characters as the user's locale has them, the one part of the locale
+    // the program uses (its texts, numbers and dates are its own).
+    std::setlocale(LC_CTYPE, "");
     // A print spooler that stops reading must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
     // In raw mode Ctrl-Z is a key, not a stop; a stop sent from outside

@@ -48,6 +48,15 @@ void AppendNumber(int n, std::string& out) {
 // interpreter.
 constexpr const char* AnsiCup = "\033[%i%p1%d;%p2%dH";
 
+// Terminal types that take xterm's title sequence and its title stack:
+// xterm itself and those that pass for it (GNOME Terminal, Konsole), tmux
+// and screen.
+bool XtermLike(const char* type) {
+    for (std::string_view family : {"xterm", "vte", "gnome", "konsole", "tmux", "screen"})
+        if (type != nullptr && std::string_view(type).starts_with(family)) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string Capability(const char* name) {
@@ -90,7 +99,28 @@ void Display::Setup() {
         for (int c = 0; c < 8; ++c) setab_[c] = Capability(setab, c);
     }
     SetUpGlyphs();
+    SetUpTitle();
     valid_ = surroundValid_ = false;
+}
+
+// The window title: terminfo's status line where it is the title (tsl,
+// fsl), else xterm's sequence on the types known to take it.
+void Display::SetUpTitle() {
+    bool xterm = XtermLike(termname());
+    titleStart_ = Capability("tsl");
+    titleEnd_ = Capability("fsl");
+    if ((titleStart_.empty() || titleEnd_.empty()) && xterm) {
+        titleStart_ = "\033]2;";
+        titleEnd_ = "\007";
+    }
+    if (titleEnd_.empty()) titleStart_.clear();
+    // The stack keeps the window's own title from the start to the end; in
+    // between, taking it off and keeping it again shows it again. Elsewhere
+    // the status line is put away.
+    saveTitle_ = xterm ? "\033[22;0t" : "";
+    restoreTitle_ = xterm ? "\033[23;0t" : "";
+    leaveTitle_ = xterm ? restoreTitle_ + saveTitle_ : Capability("dsl");
+    titled_ = false;
 }
 
 // The bytes each code shows as: its Unicode character where the locale can
@@ -127,7 +157,8 @@ void Display::SetUpGlyphs() {
 void Display::Resize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
-    top_ = std::max(0, (rows - ScreenRows) / 2);
+    hidden_ = RowsInTitle(rows, cols);
+    top_ = hidden_ > 0 ? -hidden_ : std::max(0, (rows - ScreenRows) / 2);
     left_ = std::max(0, (cols - ScreenCols) / 2);
     valid_ = surroundValid_ = false;
 }
@@ -236,6 +267,7 @@ void Display::PaintSurround(std::string& out) {
 }
 
 void Display::ShowCursor(int row, int col, int shape, std::string& out) {
+    if (top_ + row - 1 < 0) shape = 0;  // on the row in the title
     if (shape != shape_) {
         out += shape == 0 ? civis_ : shape == 2 ? cvvis_ : cnorm_;
         shape_ = shape;
@@ -251,11 +283,17 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, 
         surroundValid_ = false;
     }
     if (!surroundValid_) PaintSurround(out);
+    if (hidden_ == 0) LeaveTitle(out);
     const Glyph blank{{' '}, 1, false};
     for (int r = 0; r < ScreenRows; ++r) {
         auto first = static_cast<std::size_t>(r * ScreenCols);
         // Most rows are as they were: a row is compared as its bytes.
         if (valid_ && std::memcmp(&cells[first], &shown_[first], ScreenCols * sizeof(Cell)) == 0) continue;
+        if (r < hidden_) {
+            ShowTitle(cells, out);
+            std::memcpy(&shown_[first], &cells[first], ScreenCols * sizeof(Cell));
+            continue;
+        }
         for (int c = 0; c < ScreenCols; ++c) {
             std::size_t k = first + static_cast<std::size_t>(c);
             if (valid_ && cells[k] == shown_[k]) continue;
@@ -277,6 +315,33 @@ void Display::Notice(const std::string& text, std::string& out) {
     out += text.substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
     atRow_ = atCol_ = -1;
     valid_ = surroundValid_ = false;
+    LeaveTitle(out);
+}
+
+// The screen's first row as the window's title, in the characters the
+// locale can write (an ASCII look-alike for the others).
+void Display::ShowTitle(std::span<const Cell, ScreenCells> cells, std::string& out) {
+    if (titleStart_.empty()) return;
+    std::string text = TitleText(cells);
+    if (titled_ && text == title_) return;
+    titled_ = true;
+    title_ = text;
+    out += titleStart_;
+    for (char ch : text) {
+        auto code = static_cast<std::uint8_t>(ch);
+        const Glyph& glyph = glyphs_[code];
+        if (glyph.acs)
+            out += FallbackOf(code).ascii;
+        else
+            out.append(glyph.bytes, glyph.length);
+    }
+    out += titleEnd_;
+}
+
+void Display::LeaveTitle(std::string& out) {
+    if (!titled_) return;
+    titled_ = false;
+    out += leaveTitle_;
 }
 
 }  // namespace platform::terminal

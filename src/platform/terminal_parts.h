@@ -48,7 +48,8 @@ std::string Capability(const std::string& format, int a, int b = 0);
 // What the terminal shows, and the bytes that bring it to a new picture:
 // the program's 80x25 cells stand centred in the window, the cells around
 // them in the border colour, and only the cells that changed since the last
-// picture are written. The caller sends the bytes in one write.
+// picture are written. In a window of 24 rows the first row goes into the
+// window's title. The caller sends the bytes in one write.
 class Display {
 public:
     // Reads the capabilities of the current terminal (after setupterm) and
@@ -57,7 +58,14 @@ public:
     bool Colour() const { return colour_; }
     // The window's size; the next Paint draws everything.
     void Resize(int rows, int cols);
-    bool TooSmall() const { return rows_ < ScreenRows || cols_ < ScreenCols; }
+    bool TooSmall() const { return hidden_ < 0; }
+    // The bytes that keep the window's own title at the start (the xterm
+    // title stack), and those that put it back at the end; both empty where
+    // the terminal is not known to have the stack.
+    const std::string& SaveTitle() const { return saveTitle_; }
+    const std::string& RestoreTitle() const { return restoreTitle_; }
+    // Appends the bytes that end showing the first row in the title.
+    void LeaveTitle(std::string& out);
     // Makes the next Paint draw everything, after the screen was cleared.
     void Invalidate() { valid_ = false; }
     void SetBorder(int colour);
@@ -92,6 +100,8 @@ private:
     void Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out);
     void PaintSurround(std::string& out);
     void ShowCursor(int row, int col, int shape, std::string& out);
+    void SetUpTitle();
+    void ShowTitle(std::span<const Cell, ScreenCells> cells, std::string& out);
 
     // Capabilities.
     std::string cup_, sgr0_, clear_, bell_;
@@ -109,6 +119,12 @@ private:
     bool surroundValid_ = false;
     int rows_ = ScreenRows, cols_ = ScreenCols;
     int top_ = 0, left_ = 0;
+    int hidden_ = 0;  // rows of the screen in the title, -1 window too small
+    // The title: the strings around its text, those of the title stack, and
+    // the text shown (empty while the window has its own title).
+    std::string titleStart_, titleEnd_, saveTitle_, restoreTitle_, leaveTitle_;
+    std::string title_;
+    bool titled_ = false;
     int border_ = 0;
     Pen pen_;
     int atRow_ = -1, atCol_ = -1;  // where the cursor is; -1 not known

@@ -116,8 +116,10 @@ void AllocateRecordTable() {
         ++capacity;
         free = free > SlotBytes ? free - SlotBytes : 0;
     } while (free >= MemoryReserve && capacity < MaxRecordSlots);
+    // A slot's text is allocated when a record is written to it: 2222
+    // blocks taken here would be some 150 pages of memory touched at every
+    // start, most of the time the program took to show its first screen.
     RecordTable.assign(static_cast<std::size_t>(capacity) + 1, std::string());
-    for (std::size_t r = 1; r < RecordTable.size(); ++r) RecordTable[r].reserve(MaxRecordLength);
     RecordCapacity = capacity;
 }
 

@@ -147,6 +147,17 @@ bool Scenario::Shows(int row, int col, const std::string& text, int attr) const 
     return true;
 }
 
+Scenario& Scenario::WindowRows(int rows) {
+    platform_->windowRows = rows;
+    return *this;
+}
+
+std::string Scenario::WindowRow(int row) const {
+    std::string text;
+    for (int col = 1; col <= platform::ScreenCols; ++col) text += static_cast<char>(platform_->WindowCell(row, col).ch);
+    return text;
+}
+
 std::string Scenario::Message() const {
     std::string row = Row(25);
     if (row.empty() || row[0] != '\xDD') return {};

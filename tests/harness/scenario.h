@@ -45,6 +45,12 @@ public:
     std::uint8_t Attr(int row, int col) const;
     // True when the text stands at (row, col) in the attribute.
     bool Shows(int row, int col, const std::string& text, int attr = -1) const;
+    // The window the program runs in, as the user sees it: a window of 24
+    // rows (set before Run) shows rows 2 to 25 of the screen and has row 1
+    // in its title.
+    Scenario& WindowRows(int rows);
+    std::string WindowRow(int row) const;
+    std::string Title() const { return platform_->title; }
     // Row 25 as far as the message of a ShowError reaches (without the tag
     // marks), or empty when none stands there.
     std::string Message() const;

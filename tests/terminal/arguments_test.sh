@@ -28,7 +28,7 @@ run --version
 run --help
 [ "$rc" = 0 ] || fail "--help: exit code $rc"
 head -1 "$OUT" | grep -qx "Usage: velmora \[--help | --version\]" || fail "--help: no usage line"
-grep -q "80 columns by 25 rows" "$OUT" || fail "--help does not tell the window size"
+grep -q "80 columns by 24 rows" "$OUT" || fail "--help does not tell the window size"
 grep -q "velmora(1)" "$OUT" || fail "--help does not name the manual page"
 [ -s "$ERR" ] && fail "--help wrote to standard error"
 

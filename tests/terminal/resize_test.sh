@@ -20,12 +20,12 @@ wait_until title_at 40 6 || fail "not centred in 100x30: $(position_of "$title")
 border_blue 6 || fail "the border is not blue"
 
 tm resize-window -t t -x 70 -y 20
-wait_until shows "at least 80x25" || fail "no notice in a 70x20 window"
+wait_until shows "at least 80x24" || fail "no notice in a 70x20 window"
 shows "Main Menu" && fail "the menu is drawn in a window too small"
 
 tm resize-window -t t -x 80 -y 25
 wait_until title_at 30 4 || fail "not redrawn in 80x25: $(position_of "$title")"
-shows "at least 80x25" && fail "the notice stayed"
+shows "at least 80x24" && fail "the notice stayed"
 shows "Create a new family tree" || fail "the menu items were not redrawn"
 
 tm resize-window -t t -x 90 -y 27
@@ -37,34 +37,18 @@ border_blue 5 || fail "the border was not painted after growing"
 # included.
 tm resize-window -t t -x 80 -y 25
 wait_until title_at 30 4 || fail "not redrawn in 80x25: $(position_of "$title")"
-tm send-keys -t t C
-wait_until shows "Enter a description" || fail "C did not ask for a description"
-tm send-keys -t t -l "Resize family"
-tm send-keys -t t Enter W
-wait_until shows "[ADD FIRST PERSON]" || fail "W did not open the first person's form"
-tm send-keys -t t -l "Anna"
-tm send-keys -t t Down Down
-tm send-keys -t t -l "Be"
+new_tree_typing "Resize family"
 wait_until eval '[ "$(cells 25 52 3)" = "  3" ]' || fail "the editor is not after 'Be'"
 tm resize-window -t t -x 79 -y 25
-wait_until shows "at least 80x25" || fail "no notice in a 79x25 window"
+wait_until shows "at least 80x24" || fail "no notice in a 79x25 window"
 tm send-keys -t t -l "r"
-tm resize-window -t t -x 80 -y 24
-wait_until shows "(it is 80x24)" || fail "no notice in an 80x24 window"
+tm resize-window -t t -x 80 -y 23
+wait_until shows "(it is 80x23)" || fail "no notice in an 80x23 window"
 tm send-keys -t t -l "g"
 tm resize-window -t t -x 80 -y 25
 wait_until shows "[ADD FIRST PERSON]" || fail "the form was not redrawn"
-shows "at least 80x25" && fail "the notice stayed"
-[ "$(cells 6 24 4)" = "Anna" ] || fail "the first name is gone: '$(cells 6 24 17)'"
-[ "$(cells 8 24 4)" = "Berg" ] || fail "the last name is not 'Berg': '$(cells 8 24 17)'"
-[ "$(cells 25 52 3)" = "  5" ] || fail "the editor's place is lost: '$(cells 25 52 3)'"
-tm send-keys -t t PgDn f PgDn
-wait_until shows "Anna Berg" || fail "the form did not go on after the resize"
-tm send-keys -t t F10
-wait_until shows "Main Menu" || fail "F10 did not leave the browser"
-tm send-keys -t t Escape
-wait_until shows "Save the current family tree (Y/N)?" || fail "Esc did not ask to save"
-tm send-keys -t t N
-wait_until exited || fail "velmora did not end"
+shows "at least 80x24" && fail "the notice stayed"
+form_kept 0
+end_with_first_person N
 shell_restored
 echo "PASS"

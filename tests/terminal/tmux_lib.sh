@@ -25,6 +25,8 @@ cleanup() {
 trap cleanup EXIT
 
 screen_text() { tm capture-pane -t t -p; }
+pane_title() { tm display -p -t t '#{pane_title}'; }
+SHELL_TITLE="the shell's title"
 screen_codes() { tm capture-pane -t t -p -e; }
 
 fail() {
@@ -66,6 +68,8 @@ start_velmora() {
         tm set-option -t t status off >/dev/null
     fi
     wait_until shows 'shell-ready$' || fail "no shell prompt"
+    # The window's own title, for the program to leave as it found it.
+    tm select-pane -t t -T "$SHELL_TITLE"
     # The command stands in a script, so that the line typed is short and
     # never wraps, whatever the length of the paths.
     cat > "$WORK/go" <<EOF
@@ -74,6 +78,42 @@ EOF
     tm send-keys -t t -l "cd '$WORK' && . ./go"
     tm send-keys -t t Enter
     wait_until shows "VELMORA (TM) Main Menu" || fail "the main menu did not appear"
+}
+
+# new_tree_typing DESCRIPTION: from the main menu, a new tree with that
+# description and the form of its first person, "Anna" typed as the first
+# name and "Be" as the beginning of the last name.
+new_tree_typing() {
+    tm send-keys -t t C
+    wait_until shows "Enter a description" || fail "C did not ask for a description"
+    tm send-keys -t t -l "$1"
+    tm send-keys -t t Enter W
+    wait_until shows "[ADD FIRST PERSON]" || fail "W did not open the first person's form"
+    tm send-keys -t t -l "Anna"
+    tm send-keys -t t Down Down
+    tm send-keys -t t -l "Be"
+}
+
+# form_kept UP: the form of new_tree_typing with "Berg" typed in full, the
+# editor at its place 5, UP rows higher than on the screen (1 in a window of
+# 24 rows, 0 otherwise).
+form_kept() {
+    [ "$(cells $((6 - $1)) 24 4)" = "Anna" ] || fail "the first name is gone: '$(cells $((6 - $1)) 24 17)'"
+    [ "$(cells $((8 - $1)) 24 4)" = "Berg" ] || fail "the last name is not 'Berg': '$(cells $((8 - $1)) 24 17)'"
+    [ "$(cells $((25 - $1)) 52 3)" = "  5" ] || fail "the editor's place is lost: '$(cells $((25 - $1)) 52 3)'"
+}
+
+# end_with_first_person ANSWER: the form finished as a woman's, back to the
+# main menu, Esc, ANSWER (Y or N) to the save question; the program ends.
+end_with_first_person() {
+    tm send-keys -t t PgDn f PgDn
+    wait_until shows "Anna Berg" || fail "the form did not go on"
+    tm send-keys -t t F10
+    wait_until shows "Main Menu" || fail "F10 did not leave the browser"
+    tm send-keys -t t Escape
+    wait_until shows "Save the current family tree (Y/N)?" || fail "Esc did not ask to save"
+    tm send-keys -t t "$1"
+    wait_until exited || fail "velmora did not end"
 }
 
 # The process id of the running velmora.

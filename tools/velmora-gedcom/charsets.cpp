@@ -16,23 +16,8 @@ namespace {
 
 // ---- Unicode helpers ----
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using platform::AppendUtf8;
+
 
 // Windows-1252 codes 0x80-0x9F; the five it leaves undefined stay C1 codes.
 constexpr char32_t Cp1252High[32] = {
@@ -334,12 +319,6 @@ std::string DeclaredCharset(std::string_view bytes) {
 
 }  // namespace
 
-std::string Cp437ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
-    for (char ch : text) AppendUtf8(out, platform::UnicodeOf(static_cast<std::uint8_t>(ch)));
-    return out;
-}
 
 std::string Utf8ToCp437(std::string_view text, int* dropped) {
     std::string out;

@@ -1,12 +1,10 @@
 // The command line: export and import, their options, usage and exit codes.
-#include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "arguments.h"
 #include "gedcom.h"
 #include "platform/platform.h"
-#include "shell/config.h"
 #include "store/family.h"
 #include "store/records.h"
 
@@ -18,6 +16,7 @@ constexpr const char* Usage =
     "Usage: velmora-gedcom export [--data DIR] TREE [OUTPUT.ged]\n"
     "       velmora-gedcom import [--data DIR] [--root PERSON] [--description TEXT]\n"
     "                             [--verbose] [--strict] INPUT.ged\n"
+    "       velmora-gedcom --help | --version\n"
     "\n"
     "Converts VELMORA family trees to GEDCOM 5.5.1 and GEDCOM files to new trees.\n"
     "\n"
@@ -44,6 +43,7 @@ constexpr const char* Usage =
     "  --verbose             report every line that was cut, left out or repaired\n"
     "  --strict              refuse a file with any fault instead of repairing it\n"
     "  --help                this text\n"
+    "  --version             the version of velmora-gedcom\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (the message names the file and line),\n"
     "2 bad usage.\n";
@@ -52,7 +52,7 @@ struct Arguments {
     std::string command;
     std::vector<std::string> positional;
     std::optional<std::string> data, root, description;
-    bool help = false, verbose = false, strict = false;
+    bool help = false, verbose = false, strict = false, version = false;
 };
 
 // Options as "--name VALUE" or "--name=VALUE". Returns an error text.
@@ -67,6 +67,10 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
             (arg == "--strict" ? a.strict : a.verbose) = true;
             continue;
         }
+        if (arg == "--version") {
+            a.version = true;
+            continue;
+        }
         if (arg.starts_with("--")) {
             std::string name = arg.substr(0, arg.find('='));
             std::optional<std::string>* slot = name == "--data"          ? &a.data
@@ -74,12 +78,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
                                                : name == "--description" ? &a.description
                                                                          : nullptr;
             if (!slot) return "unknown option " + name;
-            if (arg.find('=') != std::string::npos)
-                *slot = arg.substr(arg.find('=') + 1);
-            else if (i + 1 < args.size())
-                *slot = args[++i];
-            else
-                return name + " needs a value";
+            if (std::string error = tool::OptionValue(args, i, *slot); !error.empty()) return error;
             continue;
         }
         if (a.command.empty())
@@ -90,30 +89,6 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
     return {};
 }
 
-// The data directory: --data, else what CONFIG.VLM says, else the current
-// folder, as the program itself would find it.
-bool UseDataDirectory(const Arguments& a, std::ostream& err) {
-    shell::ReadConfig();
-    if (a.data) {
-        std::error_code ec;
-        std::string folder = std::filesystem::absolute(*a.data, ec).string();
-        if (folder.empty() || folder.back() != '/') folder += '/';
-        store::DataDirectory = store::DosDirectory(folder);
-    }
-    std::string folder = store::LinuxFolder(store::DataDirectory);
-    if (folder.empty() || !platform::Current->DirectoryExists(folder)) {
-        err << "velmora-gedcom: the data directory " << (folder.empty() ? store::DataDirectory : folder)
-            << " is no folder\n";
-        return false;
-    }
-    store::ReadFamilyIndex();
-    return true;
-}
-
-bool IsNumber(const std::string& s) {
-    return !s.empty() && s.size() <= 2 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.empty() || a.positional.size() > 2 || a.root) {
         err << "velmora-gedcom: export takes a tree and an optional output file (see --help)\n";
@@ -121,29 +96,7 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
     const std::string& tree = a.positional[0];
     std::string description;
-    if (IsNumber(tree)) {
-        int n = std::stoi(tree);
-        if (n < 1 || n > store::MaxTrees) {
-            err << "velmora-gedcom: tree numbers are 1 to 90\n";
-            return ExitBadUsage;
-        }
-        if (!UseDataDirectory(a, err)) return ExitBadInput;
-        description = store::FamilyIndex[static_cast<std::size_t>(n)];
-        if (description.empty()) {
-            err << "velmora-gedcom: tree " << n << " is not in " << store::FamilyFileName << "\n";
-            return ExitBadInput;
-        }
-        if (!store::ReadTreeFile(store::TreeFileOf(n))) {
-            err << "velmora-gedcom: cannot read " << store::TreeFileOf(n) << "\n";
-            return ExitBadInput;
-        }
-    } else {
-        if (!store::ReadTreeFile(platform::ResolvePath(tree))) {
-            err << "velmora-gedcom: cannot read the tree file " << tree << "\n";
-            return ExitBadInput;
-        }
-        description = std::filesystem::path(tree).stem().string();
-    }
+    if (int code = tool::ReadTree(tree, a.data, "velmora-gedcom", description, err); code != ExitDone) return code;
     if (a.description) description = Utf8ToCp437(*a.description);
     std::vector<std::string> warnings;
     std::string text = ExportTable(description, warnings);
@@ -170,7 +123,7 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
         err << "velmora-gedcom: the description must not be empty\n";
         return ExitBadUsage;
     }
-    if (!UseDataDirectory(a, err)) return ExitBadInput;
+    if (!tool::UseDataDirectory(a.data, "velmora-gedcom", err)) return ExitBadInput;
     ImportOptions options;
     options.root = a.root.value_or("");
     options.description = a.description.value_or("");
@@ -186,6 +139,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::string error = Parse(args, a);
     if (a.help && error.empty()) {
         out << Usage;
+        return ExitDone;
+    }
+    if (a.version && error.empty()) {
+        out << "velmora-gedcom " << VELMORA_VERSION << "\n";
         return ExitDone;
     }
     if (error.empty() && a.command != "export" && a.command != "import")

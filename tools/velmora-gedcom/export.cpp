@@ -227,7 +227,7 @@ std::string ExportTable(const std::string& description, std::vector<std::string>
     out.reserve(static_cast<std::size_t>(store::RecordCapacity) * 160);
     PutLine(out, 0, "HEAD");
     PutLine(out, 1, "SOUR", "VELMORA");
-    PutLine(out, 2, "VERS", "1.26");
+    PutLine(out, 2, "VERS", VELMORA_VERSION);
     PutLine(out, 2, "NAME", "VELMORA");
     PutLine(out, 1, "DATE", HeaderDate());
     PutLine(out, 1, "SUBM", "@U1@");

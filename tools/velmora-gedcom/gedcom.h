@@ -11,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "arguments.h"
+#include "platform/platform.h"
+
 namespace gedcom {
 
-constexpr int ExitDone = 0;
-constexpr int ExitBadInput = 1;
-constexpr int ExitBadUsage = 2;
+using tool::ExitBadInput;
+using tool::ExitBadUsage;
+using tool::ExitDone;
 
 // The whole program: arguments without the program name; messages go to err,
 // an export without an output file to out. Returns the exit code.
@@ -23,8 +26,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 // ---- Character sets (charsets.cpp) ----
 
-// Code page 437 bytes as UTF-8.
-std::string Cp437ToUtf8(std::string_view text);
+using platform::Cp437ToUtf8;
 // UTF-8 as code page 437. A character the code page lacks becomes its closest
 // letter or sign (o for ő, A for Ā, Zh for Ж), never '?'; combining accents
 // join their letter where the code page has the pair. Neither the field

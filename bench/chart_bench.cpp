@@ -1,0 +1,76 @@
+// velmora-chart over a full table (2222 records): the descendants of the
+// first person, all generations, laid out alone and drawn as PDF and SVG.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "chart.h"
+#include "chart/family.h"
+#include "chart/layout.h"
+#include "gentree.h"
+#include "platform/headless.h"
+#include "store/records.h"
+
+namespace {
+
+struct FullTable {
+    platform::Headless machine{std::filesystem::temp_directory_path().string() + "/"};
+    chart::Family family;
+    FullTable() {
+        platform::Current = &machine;
+        store::AllocateRecordTable();
+        bench::GenerateTable(bench::FullTable, 1);
+        family = chart::ReadDescendants(1, 99);
+    }
+};
+
+FullTable& Table() {
+    static FullTable table;
+    return table;
+}
+
+void Counters(benchmark::State& state) {
+    state.counters["people"] = static_cast<double>(Table().family.nodes.size());
+    state.counters["generations"] = Table().family.generations;
+}
+
+// The geometry alone, boxes measured by their characters.
+void LayoutDescendants(benchmark::State& state) {
+    const chart::Family& family = Table().family;
+    auto measure = [](const std::vector<std::string>& lines) {
+        std::size_t widest = 0;
+        for (const auto& l : lines) widest = std::max(widest, l.size());
+        return chart::Size{5.5 * static_cast<double>(widest) + 10, 11.0 * static_cast<double>(lines.size()) + 10};
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(chart::LayoutDescendants(family, measure, {}));
+    Counters(state);
+}
+BENCHMARK(LayoutDescendants)->Unit(benchmark::kMillisecond);
+
+// Reading the people from the record table.
+void ReadDescendants(benchmark::State& state) {
+    Table();
+    for (auto _ : state) benchmark::DoNotOptimize(chart::ReadDescendants(1, 99));
+    Counters(state);
+}
+BENCHMARK(ReadDescendants)->Unit(benchmark::kMillisecond);
+
+// Reading, measuring with pango, laying out and drawing the whole file.
+void Draw(benchmark::State& state, velmora_chart::Format format) {
+    Table();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string error;
+        chart::Family family = chart::ReadDescendants(1, 99);
+        bytes = velmora_chart::DrawChart(velmora_chart::Kind::Descendants, family, {"Benchmark"}, format, 180, 96, error)
+                    .size();
+    }
+    Counters(state);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(Draw, Pdf, velmora_chart::Format::Pdf)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, Svg, velmora_chart::Format::Svg)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

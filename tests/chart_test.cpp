@@ -1,0 +1,225 @@
+// velmora-chart as a whole: the text chart line by line, each picture format
+// checked as what it claims to be, and the arguments it refuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "chart.h"
+#include "harness/scenario.h"
+#include "harness/tree.h"
+#include "store/records.h"
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+// John Smith with two wives; his daughter Ann's daughter Ada; Éva in code
+// page 437.
+test::Tree Family() {
+    test::Tree t;
+    test::PersonFields john{"Smith", "John", "", "", 'M', "12 May 1900, Boston", "1970", {}};
+    int j = t.Person(john);                                          // 1
+    test::PersonFields mary{"Jones", "Mary", "", "", 'F', "1902", "", {}};
+    int m = t.Person(mary);                                          // 2
+    int jm = t.Couple(j, m, "4 Jun 1925, Boston");                   // 3
+    test::PersonFields ann{"Smith", "Ann", "", "", 'F', "1926", "", {}};
+    int a = t.Person(ann);                                           // 4
+    t.AddChild(jm, a);
+    t.Child(jm, "Smith", "\x90va", 'F');                             // 5
+    int carl = t.Person("Cole", "Carl");                             // 6
+    int ca = t.Couple(carl, a, "1948");                              // 7
+    t.Child(ca, "Cole", "Ada", 'F');                                 // 8
+    int rose = t.Person("Hill", "Rose", 'F');                        // 9
+    t.Couple(j, rose, "1975");                                       // 10
+    return t;
+}
+
+class Chart : public ::testing::Test {
+protected:
+    test::Scenario s;  // a temporary data folder and the headless platform
+
+    Outcome Tool(std::vector<std::string> args, bool utf8 = true) {
+        args.insert(args.end(), {"--data", s.Dir()});
+        std::ostringstream out, err;
+        int code = velmora_chart::Run(args, out, err, utf8);
+        return {code, out.str(), err.str()};
+    }
+
+    static std::string Shell(const std::string& command) {
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+            if (pclose(pipe) != 0) text += "(failed)";
+        }
+        return text;
+    }
+
+    // A PNG's width and height from its header.
+    std::pair<int, int> PngSize(const std::string& name) {
+        std::string bytes = s.ReadFile(name);
+        if (bytes.size() < 24) return {0, 0};
+        auto word = [&](std::size_t at) {
+            int v = 0;
+            for (std::size_t i = 0; i < 4; ++i) v = v * 256 + static_cast<unsigned char>(bytes[at + i]);
+            return v;
+        };
+        return {word(16), word(20)};
+    }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(Chart, DescendantsAsTextInBoxDrawingCharacters) {
+    Family().WriteTo(s, 7, "Smith family");
+    Outcome o = Tool({"descendants", "7", "john smith"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    std::vector<std::string> want = {
+        "Smith family: descendants of John Smith (2026-12-13)",
+        "",
+        "John Smith (b. 12 May 1900, Boston; d. 1970)",
+        "├── & Mary Jones (b. 1902), m. 4 Jun 1925, Boston",
+        "│   ├── Ann Smith (b. 1926)",
+        "│   │   └── & Carl Cole, m. 1948",
+        "│   │       └── Ada Cole",
+        "│   └── Éva Smith",
+        "└── & Rose Hill, m. 1975",
+    };
+    EXPECT_EQ(Lines(o.out), want);
+    // Two generations: the marriages stay, the grandchildren go.
+    o = Tool({"descendants", "7", "1", "--generations", "2", "-o", "-"}, false);
+    want = {
+        "Smith family: descendants of John Smith (2026-12-13)",
+        "",
+        "John Smith (b. 12 May 1900, Boston; d. 1970)",
+        "|-- & Mary Jones (b. 1902), m. 4 Jun 1925, Boston",
+        "|   |-- Ann Smith (b. 1926)",
+        "|   |   `-- & Carl Cole, m. 1948",
+        "|   `-- Éva Smith",
+        "`-- & Rose Hill, m. 1975",
+    };
+    EXPECT_EQ(Lines(o.out), want);
+}
+
+TEST_F(Chart, AncestorsAsTextPedigree) {
+    Family().WriteTo(s, 7, "Smith family");
+    std::string pad(11, ' ');
+    std::vector<std::string> ascii = {
+        "Smith family: ancestors of Ada Cole (2026-12-13)",
+        "",
+        pad + "+-- Carl Cole",
+        "Ada Cole --+" + std::string(25, ' ') + "+-- John Smith (b. 12 May 1900, Boston; d. 1970)",
+        pad + "+-- Ann Smith (b. 1926) --+",
+        std::string(37, ' ') + "+-- Mary Jones (b. 1902)",
+    };
+    Outcome o = Tool({"ancestors", "7", "8"}, false);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(Lines(o.out), ascii);
+    std::vector<std::string> utf8 = {
+        ascii[0],
+        "",
+        pad + "┌── Carl Cole",
+        "Ada Cole ──┤" + std::string(25, ' ') + "┌── John Smith (b. 12 May 1900, Boston; d. 1970)",
+        pad + "└── Ann Smith (b. 1926) ──┤",
+        std::string(37, ' ') + "└── Mary Jones (b. 1902)",
+    };
+    // The fan in a terminal is the same pedigree.
+    EXPECT_EQ(Lines(Tool({"fan", "7", "Ada Cole"}).out), utf8);
+}
+
+TEST_F(Chart, EachFormatIsWhatItClaims) {
+    Family().WriteTo(s, 7, "Smith family");
+    const std::vector<std::vector<std::string>> charts = {
+        {"ancestors", "7", "8"},
+        {"descendants", "7", "1"},
+        {"fan", "7", "8", "--degrees", "270"},
+        {"fan", "7", "1", "--descendants", "--degrees", "360"},
+    };
+    const std::pair<const char*, const char*> formats[] = {
+        {"svg", "SVG Scalable Vector Graphics image"}, {"pdf", "PDF document"}, {"png", "PNG image data"}};
+    for (const auto& chart : charts) {
+        for (const auto& [ext, kind] : formats) {
+            SCOPED_TRACE(chart[0] + chart[2] + "." + ext);
+            std::string name = "chart." + std::string(ext);
+            auto args = chart;
+            args.insert(args.end(), {"-o", s.Path(name)});
+            Outcome o = Tool(args);
+            ASSERT_EQ(o.code, 0) << o.err;
+            EXPECT_EQ(o.out, "");
+            EXPECT_EQ(Shell("file -b " + s.Path(name)).rfind(kind, 0), 0u);
+            if (std::string(ext) == "svg") {
+                EXPECT_EQ(Shell("xmllint --noout " + s.Path(name) + " 2>&1"), "");
+                EXPECT_NE(s.ReadFile(name).find("<svg"), std::string::npos);
+            }
+        }
+    }
+    // The PNG's size follows --dpi.
+    ASSERT_EQ(Tool({"descendants", "7", "1", "-o", s.Path("a.png")}).code, 0);
+    ASSERT_EQ(Tool({"descendants", "7", "1", "--dpi", "192", "-o", s.Path("b.png")}).code, 0);
+    auto [w, h] = PngSize("a.png");
+    auto [w2, h2] = PngSize("b.png");
+    EXPECT_GT(w, 300);
+    EXPECT_GT(h, 150);
+    EXPECT_NEAR(w2, 2 * w, 2);
+    EXPECT_NEAR(h2, 2 * h, 2);
+}
+
+TEST_F(Chart, BrokenLinksAreListedAndLeftOut) {
+    test::Tree t = Family();
+    t.SetField(7, 9, "10");    // a child link to a marriage record
+    t.SetField(1, 14, "999");  // a marriage link to nowhere
+    t.WriteTo(s, 7, "Smith family");
+    Outcome o = Tool({"descendants", "7", "1", "-o", s.Path("d.svg")});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_NE(o.err.find("velmora-chart: 7: record 7: the child link points at record 10, which holds no person"),
+              std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("record 1: the marriage link points at record 999"), std::string::npos) << o.err;
+    EXPECT_EQ(Shell("xmllint --noout " + s.Path("d.svg") + " 2>&1"), "");
+}
+
+TEST_F(Chart, RefusedArguments) {
+    test::Tree t = Family();
+    t.Person("Smith", "Ann", 'F');  // 11: a second Ann Smith
+    t.WriteTo(s, 7, "Smith family");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {{"ancestors", "7", "Ann Smith"}, 2, "2 people are named Ann Smith; give one by record number: 4 11"},
+        {{"ancestors", "7", "Nobody Here"}, 1, "no person of the tree is named Nobody Here"},
+        {{"ancestors", "7", "3"}, 1, "record 3 holds no person"},
+        {{"ancestors", "8", "1"}, 1, "tree 8 is not in"},
+        {{"ancestors", "91", "1"}, 2, "tree numbers are 1 to 90"},
+        {{"ancestors", "7", "1", "-o", "x.jpg"}, 2, "the output x.jpg must end in .svg, .pdf or .png"},
+        {{"ancestors", "7", "1", "--degrees", "270"}, 2, "--degrees and --descendants are for the fan"},
+        {{"fan", "7", "1", "--degrees", "200"}, 2, "--degrees takes 180, 270 or 360"},
+        {{"fan", "7", "1", "--generations", "0"}, 2, "--generations takes a number from 1 to 99"},
+        {{"pedigree", "7", "1"}, 2, "unknown chart pedigree"},
+        {{"ancestors", "7"}, 2, "ancestors takes a tree and a person"},
+        {{"ancestors", "7", "1", "--colour", "red"}, 2, "unknown option --colour"},
+        {{"descendants", "7", "1", "--dpi", "2000", "-o", "x.png"}, 2, "--dpi takes a number from 10 to 1200"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        Outcome o = Tool(k.args);
+        EXPECT_EQ(o.code, k.code);
+        EXPECT_NE(o.err.find(k.message), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+    Outcome help = Tool({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Usage: velmora-chart ancestors"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "arguments.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/config.h"
+#include "store/family.h"
+
+namespace tool {
+
+namespace {
+
+bool IsNumber(const std::string& s, std::size_t digits) {
+    return !s.empty() && s.size() <= digits &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Upper case, blanks collapsed and trimmed: the form names are compared in.
+std::string NameKey(const std::string& text) {
+    std::string key;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') {
+            if (!key.empty() && key.back() != ' ') key += ' ';
+        } else {
+            key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    if (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
+}
+
+bool NameFits(store::RecordNumber r, const std::string& wanted) {
+    store::LoadPerson(r);
+    const store::Person& p = store::PersonBuffer;
+    auto key = [](const std::string& text) { return NameKey(platform::Cp437ToUtf8(text)); };
+    return key(p.FirstName + " " + p.MiddleName + " " + p.LastName) == wanted ||
+           key(p.FirstName + " " + p.LastName) == wanted;
+}
+
+}  // namespace
+
+std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& value) {
+    const std::string& arg = args[i];
+    std::size_t equals = arg.find('=');
+    if (equals != std::string::npos)
+        value = arg.substr(equals + 1);
+    else if (i + 1 < args.size())
+        value = args[++i];
+    else
+        return arg + " needs a value";
+    return {};
+}
+
+bool UseDataDirectory(const std::optional<std::string>& data, std::string_view program, std::ostream& err) {
+    shell::ReadConfig();
+    if (data) {
+        std::error_code ec;
+        std::string folder = std::filesystem::absolute(*data, ec).string();
+        if (folder.empty() || folder.back() != '/') folder += '/';
+        store::DataDirectory = store::DosDirectory(folder);
+    }
+    std::string folder = store::LinuxFolder(store::DataDirectory);
+    if (folder.empty() || !platform::Current->DirectoryExists(folder)) {
+        err << program << ": the data directory " << (folder.empty() ? store::DataDirectory : folder)
+            << " is no folder\n";
+        return false;
+    }
+    store::ReadFamilyIndex();
+    return true;
+}
+
+int ReadTree(const std::string& tree, const std::optional<std::string>& data, std::string_view program,
+             std::string& description, std::ostream& err) {
+    if (!IsNumber(tree, 2)) {
+        if (!store::ReadTreeFile(platform::ResolvePath(tree))) {
+            err << program << ": cannot read the tree file " << tree << "\n";
+            return ExitBadInput;
+        }
+        description = std::filesystem::path(tree).stem().string();
+        return ExitDone;
+    }
+    int n = std::stoi(tree);
+    if (n < 1 || n > store::MaxTrees) {
+        err << program << ": tree numbers are 1 to 90\n";
+        return ExitBadUsage;
+    }
+    if (!UseDataDirectory(data, program, err)) return ExitBadInput;
+    description = store::FamilyIndex[static_cast<std::size_t>(n)];
+    if (description.empty()) {
+        err << program << ": tree " << n << " is not in " << store::FamilyFileName << "\n";
+        return ExitBadInput;
+    }
+    if (!store::ReadTreeFile(store::TreeFileOf(n))) {
+        err << program << ": cannot read " << store::TreeFileOf(n) << "\n";
+        return ExitBadInput;
+    }
+    return ExitDone;
+}
+
+int FindPerson(const std::string& person, std::string_view program, store::RecordNumber& found, std::ostream& err) {
+    if (IsNumber(person, 4)) {
+        found = std::stoi(person);
+        if (store::SlotKind(found) == store::PersonRecord) return ExitDone;
+        err << program << ": record " << person << " holds no person\n";
+        return ExitBadInput;
+    }
+    std::string wanted = NameKey(person);
+    std::vector<store::RecordNumber> fits;
+    for (store::RecordNumber r = 1; r <= store::RecordCapacity && store::SlotKind(r) != '\0'; ++r)
+        if (store::SlotKind(r) == store::PersonRecord && NameFits(r, wanted)) fits.push_back(r);
+    if (fits.size() == 1) {
+        found = fits.front();
+        return ExitDone;
+    }
+    if (fits.empty()) {
+        err << program << ": no person of the tree is named " << person << "\n";
+        return ExitBadInput;
+    }
+    err << program << ": " << fits.size() << " people are named " << person << "; give one by record number:";
+    for (store::RecordNumber r : fits) err << ' ' << r;
+    err << "\n";
+    return ExitBadUsage;
+}
+
+}  // namespace tool

@@ -1,0 +1,43 @@
+// How the programs in tools/ find their trees: the data directory as the
+// program finds it (or --data), a tree by its number there or by the path of
+// its file, and a person by record number or full name.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/records.h"
+
+namespace tool {
+
+constexpr int ExitDone = 0;
+constexpr int ExitBadInput = 1;
+constexpr int ExitBadUsage = 2;
+
+// The value of the option args[i], written "NAME=VALUE" or "NAME VALUE"
+// (then i moves on to the value), into value. Returns an error text.
+std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& value);
+
+// The data directory: data (--data) when given, else the one CONFIG.VLM in
+// the current folder names, else the current folder; family.vlm is read
+// from it. False after a message to err ("program: ...").
+bool UseDataDirectory(const std::optional<std::string>& data, std::string_view program, std::ostream& err);
+
+// Reads TREE, a tree number of the data directory (1 to 90) or the path of
+// a tree file, into the allocated record table. description becomes the
+// tree's description from family.vlm (code page 437), or the file's name
+// for a tree file. Returns ExitDone, or the exit code after a message.
+int ReadTree(const std::string& tree, const std::optional<std::string>& data, std::string_view program,
+             std::string& description, std::ostream& err);
+
+// PERSON of the tree in the record table: a record number that holds a
+// person, or a full name (first and last, or first, middle and last; case
+// and repeated blanks do not matter). A name that fits several people is
+// refused with their record numbers. Returns ExitDone, or the exit code
+// after a message.
+int FindPerson(const std::string& person, std::string_view program, store::RecordNumber& found, std::ostream& err);
+
+}  // namespace tool

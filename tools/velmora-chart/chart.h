@@ -1,0 +1,49 @@
+// velmora-chart: ancestors, descendants and fan charts of a tree, drawn with
+// cairo and pango as SVG, PDF or PNG, or as text for the terminal. The
+// people come from chart/family.h and the geometry from chart/layout.h.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "chart/family.h"
+#include "chart/layout.h"
+
+namespace velmora_chart {
+
+enum class Kind { Ancestors, Descendants, Fan, DescendantFan };
+
+// What a chart shows besides its people.
+struct Page {
+    std::string title;  // UTF-8: the tree's description, the person, the date
+};
+
+// The whole program: arguments without the program name; the text chart to
+// out, messages to err. utf8 says whether the terminal takes UTF-8 (else
+// the text chart's lines are ASCII). Returns the exit code.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool utf8);
+
+// ---- Pictures (draw.cpp) ----
+
+enum class Format { Svg, Pdf, Png };
+
+// The chart of family as a file's bytes; degrees is the fan's span, dpi the
+// PNG's resolution. Empty, with a reason in error, when it cannot be drawn
+// (a PNG too large for its dpi).
+std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees,
+                      double dpi, std::string& error);
+
+// Gives back what pango, cairo and fontconfig keep for the fonts between
+// charts; the next chart loads them again.
+void ReleaseFonts();
+
+// ---- Text (text.cpp) ----
+
+// The chart for the terminal: the title, then a pedigree (ancestors, fan)
+// with the generations as columns, or the descendants as an indented tree
+// (descendants, descendant fan). Lines in box-drawing characters, or in
+// ASCII when utf8 is false.
+std::string TextChart(Kind kind, const chart::Family& family, const Page& page, bool utf8);
+
+}  // namespace velmora_chart
