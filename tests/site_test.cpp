@@ -104,6 +104,46 @@ TEST_F(Site, PersonPagesLinkParentsSpousesAndChildren) {
     EXPECT_TRUE(Has(files.at("search-index.js"), "[\"Karl M\u00fcller\",\"" + Person(f.karl) + "\",\"1906\u20131980\",\"\"]"));
 }
 
+// The inline SVG chart of a page; "" when it has none.
+std::string ChartOf(const std::string& page) {
+    std::size_t from = page.find("<svg"), to = page.find("</svg>");
+    return from == std::string::npos || to == std::string::npos ? "" : page.substr(from, to - from);
+}
+
+TEST_F(Site, PersonPagesHoldAnAncestorsChartThatKeepsHiddenPeopleHidden) {
+    Family f;
+    Load(f.tree);
+    // Everything shown: Laura's chart has her parents and grandparents, each
+    // box a link to their page, with their dates; her own box is no link.
+    std::string laura = ChartOf(Build(site::Living::Full).at(Person(f.laura)));
+    for (int ancestor : {f.karl, f.elise, f.johann, f.anna})
+        EXPECT_TRUE(Has(laura, "<a " + LinkTo(ancestor) + "><rect")) << ancestor;
+    EXPECT_TRUE(Has(laura, ">Johann M\u00fcller</text>"));
+    EXPECT_TRUE(Has(laura, ">b. 12 MAR 1880, Bremen</text>"));
+    EXPECT_TRUE(Has(laura, ">b. 4 JUL 1962, Munich</text>"));
+    EXPECT_FALSE(Has(laura, LinkTo(f.laura)));
+    EXPECT_EQ(ChartOf(Build(site::Living::Full).at(Person(f.johann))), "");  // no parents, no chart
+
+    // Hidden parents: two "Living" boxes, no links, nothing of theirs, and
+    // not their own parents either (who they are is about them).
+    std::string paul = ChartOf(Build(site::Living::Hide).at(Person(f.paul)));
+    ASSERT_NE(paul, "");
+    std::size_t living = 0;
+    for (std::size_t at = paul.find(">Living</text>"); at != std::string::npos; at = paul.find(">Living</text>", at + 1))
+        ++living;
+    EXPECT_EQ(living, 2u);
+    EXPECT_FALSE(Has(paul, "href"));
+    for (const char* hidden : {"Laura", "Tom", "1962", "1960", "Munich", "Oslo", "Karl", "\u00c9lise", "record"})
+        EXPECT_FALSE(Has(paul, hidden)) << hidden;
+
+    // Names only: the living parents' names and links, no dates.
+    std::string named = ChartOf(Build(site::Living::Names).at(Person(f.paul)));
+    EXPECT_TRUE(Has(named, "<a " + LinkTo(f.laura) + "><rect"));
+    EXPECT_TRUE(Has(named, ">Laura M\u00fcller</text>"));
+    EXPECT_TRUE(Has(named, "<a " + LinkTo(f.karl) + "><rect"));
+    for (const char* date : {"1962", "1960", "Munich", "Oslo"}) EXPECT_FALSE(Has(named, date)) << date;
+}
+
 TEST_F(Site, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
     Family f;
     // Damaged links: a father that is a marriage record, a marriage that is

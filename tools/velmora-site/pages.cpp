@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "ancestors.h"
 #include "html.h"
 #include "privacy.h"
 
@@ -128,6 +129,8 @@ std::string PersonPage(const Tree& tree, const Person& p, Living living) {
     if (ShownOf(p, living) == Shown::All && !p.comments.empty())
         body += "<h2>Comments</h2>\n<p>" + Lines(p.comments) + "</p>\n";
     body += Parents(tree, p, living);
+    std::string chart = AncestorsChart(tree, p, living);
+    if (!chart.empty()) body += "<h2>Ancestors</h2>\n" + chart;
     body += "<h2>Marriages</h2>\n";
     if (p.marriages.empty()) body += "<p>No marriages are recorded.</p>\n";
     int number = 0;

@@ -98,6 +98,14 @@ dl.facts { display: grid; grid-template-columns: max-content 1fr; gap: 0.2rem 1r
 dl.facts dt { font-weight: bold; }
 dl.facts dd { margin: 0; }
 ul.surnames { columns: 12rem; padding-left: 1.2rem; }
+figure.chart { margin: 0.5rem 0; }
+figure.chart svg { display: block; max-width: 100%; height: auto; }
+figure.chart rect { fill: #fff; stroke: var(--line); }
+figure.chart a rect { stroke: var(--link); }
+figure.chart polyline { fill: none; stroke: var(--muted); }
+figure.chart text { font: 12px "DejaVu Sans", sans-serif; fill: var(--ink); }
+figure.chart a text.name { fill: var(--link); text-decoration: underline; }
+figure.chart figcaption { color: var(--muted); font-size: 0.9rem; }
 form.search { position: relative; }
 form.search label { margin-right: 0.5rem; }
 form.search input { font: inherit; padding: 0.25rem 0.5rem; width: 14rem; max-width: 70%; }
