@@ -3,14 +3,14 @@
 
 #include <cctype>
 
-#include "gedcom.h"
+#include "platform/platform.h"
 #include "ui/text.h"
 
 namespace site {
 
 namespace {
 
-std::string Utf8(const std::string& cp437) { return gedcom::Cp437ToUtf8(cp437); }
+std::string Utf8(const std::string& cp437) { return platform::Cp437ToUtf8(cp437); }
 
 // The text without the blanks at its ends.
 std::string Trimmed(const std::string& text) {

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
+
 namespace site {
 
-constexpr int ExitDone = 0;
-constexpr int ExitBadInput = 1;
-constexpr int ExitBadUsage = 2;
+using tool::ExitBadInput;
+using tool::ExitBadUsage;
+using tool::ExitDone;
 
 // How much of a living person the site shows: "Living" in place of the
 // person, the name only, or everything.
