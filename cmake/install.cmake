@@ -30,8 +30,8 @@ if(PKG_CONFIG_FOUND)
     set(BASH_COMPLETION_DIR ${CMAKE_MATCH_1})
   endif()
 endif()
-# One script serves both programs; bash-completion loads it by either name.
-foreach(program velmora-gedcom velmora-chart)
+# One script serves every program; bash-completion loads it by any name.
+foreach(program velmora-gedcom velmora-chart velmora-site)
   install(FILES ${CMAKE_SOURCE_DIR}/completions/velmora DESTINATION ${BASH_COMPLETION_DIR} RENAME ${program})
 endforeach()
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The bash completion of velmora-gedcom and velmora-chart, driven as bash
+# The bash completion of velmora-gedcom, velmora-chart and velmora-site, driven as bash
 # drives it: COMP_WORDS and COMP_CWORD set, the function called, COMPREPLY read.
 # Usage: completion_test.sh COMPLETION-SCRIPT
 set -uo pipefail
@@ -34,7 +34,7 @@ expect() {
     fi
 }
 
-for program in velmora-gedcom velmora-chart; do
+for program in velmora-gedcom velmora-chart velmora-site; do
     spec=$(complete -p "$program" 2>&1)
     [[ $spec == "complete -F _velmora_${program#velmora-} $program" ]] ||
         { echo "FAIL: complete -p $program: $spec"; failures=$((failures + 1)); }
@@ -67,6 +67,15 @@ expect "chart.pdf sub" _velmora_chart velmora-chart fan 1 12 -o ""
 expect "--data --degrees --descendants --dpi --generations --help -o" _velmora_chart velmora-chart fan 1 -
 expect "--data --dpi --generations --help -o" _velmora_chart velmora-chart ancestors -
 
+expect "1 3 sub tree1.vlm" _velmora_site velmora-site ""
+expect "1 3 sub tree1.vlm" _velmora_site velmora-site -o site --living names ""
+expect "" _velmora_site velmora-site 3 ""
+expect "sub" _velmora_site velmora-site 3 -o ""
+expect "sub" _velmora_site velmora-site --output = ""
+expect "full hide names" _velmora_site velmora-site 3 --living ""
+expect "names" _velmora_site velmora-site --living = n
+expect "--data --help --living --output --version -o" _velmora_site velmora-site -
+
 # From an empty folder: CONFIG.VLM names the data folder, as a DOS path or a
 # relative one; --data names another.
 mkdir -p empty/trees other
@@ -79,6 +88,7 @@ expect "2 trees" _velmora_chart velmora-chart ancestors ""
 expect "1 2 3 4 5 trees" _velmora_gedcom velmora-gedcom export --data ../other ""
 expect "1 2 3 4 5 trees" _velmora_gedcom velmora-gedcom export --data = ../other ""
 expect "1 2 3 4 5 trees" _velmora_chart velmora-chart fan --data=../other ""
+expect "1 2 3 4 5 trees" _velmora_site velmora-site --data ../other -o x ""
 printf '\r\ntrees\r\n' >CONFIG.VLM
 expect "2 trees" _velmora_gedcom velmora-gedcom export ""
 printf '\r\nD:\\TREES\\\r\n' >CONFIG.VLM

@@ -46,8 +46,7 @@ for program in "${programs[@]}"; do
 done
 for page in "$top"/man/*.1; do has "usr/share/man/man1/$(basename "$page").gz"; done
 grep -E '^usr/share/man/.*[^z]$' <<<"$contents" | grep -v '/$' && fail "uncompressed manual pages"
-has usr/share/bash-completion/completions/velmora-gedcom
-has usr/share/bash-completion/completions/velmora-chart
+for program in "${programs[@]:1}"; do has "usr/share/bash-completion/completions/$program"; done
 has usr/share/applications/velmora.desktop
 for doc in README.md copyright changelog.gz examples/family.ged; do has "usr/share/doc/velmora/$doc"; done
 
@@ -86,12 +85,12 @@ mkdir "$scratch/data"
 if [[ -f /usr/share/bash-completion/bash_completion ]]; then
     got=$(XDG_DATA_DIRS=$root/usr/share bash --norc --noprofile -c '
         source /usr/share/bash-completion/bash_completion
-        for program in velmora-gedcom velmora-chart; do
+        for program in velmora-gedcom velmora-chart velmora-site; do
             __load_completion $program && complete -p $program
         done
         COMP_WORDS=(velmora-gedcom ""); COMP_CWORD=1
         _velmora_gedcom && echo "${COMPREPLY[*]}"' 2>&1)
-    want=$'complete -F _velmora_gedcom velmora-gedcom\ncomplete -F _velmora_chart velmora-chart\nexport import'
+    want=$'complete -F _velmora_gedcom velmora-gedcom\ncomplete -F _velmora_chart velmora-chart\ncomplete -F _velmora_site velmora-site\nexport import'
     [[ $got == "$want" ]] || fail "bash-completion loading the installed completion gave: $got"
 fi
 

@@ -30,7 +30,7 @@ sites=()
 publish "$here/family.ged" family
 publish "$here/family.ged" family-names --living names
 for example in "$top"/examples/*.ged; do
-  [ -e "$example" ] && publish "$example" "$(basename "$example" .ged)"
+  [ -e "$example" ] && publish "$example" "example-$(basename "$example" .ged)"
 done
 
 VELMORA_SEARCH="karl mü" VELMORA_PERSON="Karl Müller" VELMORA_FATHER="Johann Müller" \

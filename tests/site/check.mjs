@@ -90,7 +90,7 @@ async function checkEveryPage(browser, folder) {
 // Follows a link by its text and waits for the page it opens.
 async function follow(page, selector, text) {
   const link = await page.waitForSelector(`::-p-xpath(${selector}//a[normalize-space(.)=${JSON.stringify(text)}])`,
-    { timeout: 30000 });
+    { timeout: 5000 });
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), link.click()]);
 }
 
@@ -100,7 +100,7 @@ async function readAsAReader(browser, folder) {
   const father = process.env.VELMORA_FATHER;
   let where = "index.html";
   const page = await open(browser, pathToFileURL(path.join(folder, "index.html")).href, () => where);
-  await page.waitForSelector("form.search:not([hidden]) input", { timeout: 30000 });
+  await page.waitForSelector("form.search:not([hidden]) input", { timeout: 5000 });
   await page.type("form.search input", search, { delay: 20 });
   await follow(page, "//ul[@id='found']", person);
   where = path.basename(fileURLToPath(page.url()));
