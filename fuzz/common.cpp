@@ -189,13 +189,30 @@ std::optional<std::string> Sandbox::ReadFile(const std::string& path) {
     return Headless::ReadFile(path);
 }
 
-bool Sandbox::WriteFileSafely(const std::string& path, const std::string& bytes) {
-    return Inside(path) && Headless::WriteFileSafely(path, bytes);
+bool Sandbox::WriteFileSafely(const std::string& path, const std::string& bytes, platform::FileStamp* written) {
+    return Inside(path) && Headless::WriteFileSafely(path, bytes, written);
 }
 
 bool Sandbox::RemoveFile(const std::string& path) { return Inside(path) && Headless::RemoveFile(path); }
 
 bool Sandbox::DirectoryExists(const std::string& path) { return Inside(path) && Headless::DirectoryExists(path); }
+
+std::optional<platform::FileStamp> Sandbox::StampOf(const std::string& path) {
+    if (!Inside(path)) return std::nullopt;
+    return Headless::StampOf(path);
+}
+
+std::vector<std::string> Sandbox::FolderEntries(const std::string& folder) {
+    return Inside(folder) ? Headless::FolderEntries(folder) : std::vector<std::string>();
+}
+
+void Sandbox::RemoveStaleTemporaries(const std::string& folder) {
+    if (Inside(folder)) Headless::RemoveStaleTemporaries(folder);
+}
+
+int Sandbox::LockFile(const std::string& path, bool wait) {
+    return Inside(path) ? Headless::LockFile(path, wait) : platform::LockUnavailable;
+}
 
 Run::Run() {
     std::string pattern = BaseFolder() + "/velmora-fuzz-XXXXXX";
