@@ -27,7 +27,7 @@ constexpr const char* TreeDeleted = "VLM667  Family tree deleted from disk!";
 constexpr const char* NotChanged = "VLM669  Not saved - the family tree was not changed!";
 constexpr const char* TreeInUse = "VLM668  Family tree in use by another program!";
 // VLM670 ends with the number of the new tree and "!".
-constexpr const char* SavedAsNew = "VLM670  TREEnn.VLM changed on disk - saved as new tree ";
+constexpr const char* SavedAsNew = "VLM670  Changed on disk - saved as new tree ";
 // What a copy saved as a new tree adds to the description.
 constexpr const char* CopyMark = " (copy)";
 
