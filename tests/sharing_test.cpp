@@ -41,7 +41,7 @@ std::string Tree(std::initializer_list<std::string> records) {
 class OtherProgram {
 public:
     explicit OtherProgram(const std::string& path) : handle_(platform::Current->LockFile(path, false)) {}
-    ~OtherProgram() { platform::Current->UnlockFile(handle_); }
+    ~OtherProgram() { platform::UnlockFile(handle_); }
     bool Holds() const { return handle_ >= 0; }
 
 private:

@@ -226,7 +226,7 @@ int Platform::LockFile(const std::string& path, bool wait) {
     return held ? LockHeld : LockUnavailable;
 }
 
-void Platform::UnlockFile(int handle) {
+void UnlockFile(int handle) {
     if (handle >= 0) ::close(handle);
 }
 

@@ -125,8 +125,11 @@ public:
     // once. A handle (0 or more) for UnlockFile, or LockHeld or
     // LockUnavailable.
     virtual int LockFile(const std::string& path, bool wait);
-    virtual void UnlockFile(int handle);
 };
+
+// Releases a lock of LockFile; needs no platform, so that a lock held to
+// the end is released after the platform is gone.
+void UnlockFile(int handle);
 
 // The one platform of the running program, set at start-up.
 inline Platform* Current = nullptr;

@@ -77,7 +77,7 @@ Hold& Hold::operator=(Hold&& other) noexcept {
 }
 
 void Hold::Release() {
-    if (handle_ >= 0 && platform::Current) platform::Current->UnlockFile(handle_);
+    if (handle_ >= 0) platform::UnlockFile(handle_);
     handle_ = -1;
 }
 
