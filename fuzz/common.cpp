@@ -138,14 +138,33 @@ void CheckLineLengths(const std::string& name, const std::vector<std::string>& l
     }
 }
 
-void CheckTreeFile(const std::string& name, const std::vector<std::string>& lines, int capacity) {
+// The lock files of the index and of each tree (".tree7.vlm.lock"): empty.
+bool IsLockName(const std::string& lower) {
+    const std::string mark = ".lock";
+    if (lower.size() <= mark.size() + 1 || lower[0] != '.' || !lower.ends_with(mark)) return false;
+    std::string locked = lower.substr(1, lower.size() - 1 - mark.size());
+    return locked == "family.vlm" || IsTreeName(locked);
+}
+
+// True when line is a line of one of the files the run put in: a line the
+// program writes back whole, however long, while the user did not change it.
+bool GivenLine(const std::vector<std::pair<std::string, std::string>>& given, const std::string& line) {
+    for (const auto& [name, content] : given)
+        for (const auto& l : platform::SplitLines(content))
+            if (l == line) return true;
+    return false;
+}
+
+void CheckTreeFile(const std::string& name, const std::vector<std::string>& lines, int capacity,
+                   const std::vector<std::pair<std::string, std::string>>& given) {
     // The records fill the lines up to the first empty one, which ends the
     // file, unless the table was full: then there is no empty line (lines
     // kept from a larger table may follow).
     const std::size_t table = static_cast<std::size_t>(capacity);
     if (lines.empty()) Fail(name + ": no lines");
     for (std::size_t i = 0; i < lines.size() && i < table; ++i) {
-        if (lines[i].size() > store::MaxRecordLength) Fail(name + ": a record longer than 255");
+        if (lines[i].size() > store::MaxRecordLength && !GivenLine(given, lines[i]))
+            Fail(name + ": a record longer than 255 that was not given");
         if (lines[i].empty() && i + 1 != lines.size()) Fail(name + ": an empty line inside the records");
     }
     if (lines.size() < table && !lines.back().empty()) Fail(name + ": no empty line after the records");
@@ -189,13 +208,30 @@ std::optional<std::string> Sandbox::ReadFile(const std::string& path) {
     return Headless::ReadFile(path);
 }
 
-bool Sandbox::WriteFileSafely(const std::string& path, const std::string& bytes) {
-    return Inside(path) && Headless::WriteFileSafely(path, bytes);
+bool Sandbox::WriteFileSafely(const std::string& path, const std::string& bytes, platform::FileStamp* written) {
+    return Inside(path) && Headless::WriteFileSafely(path, bytes, written);
 }
 
 bool Sandbox::RemoveFile(const std::string& path) { return Inside(path) && Headless::RemoveFile(path); }
 
 bool Sandbox::DirectoryExists(const std::string& path) { return Inside(path) && Headless::DirectoryExists(path); }
+
+std::optional<platform::FileStamp> Sandbox::StampOf(const std::string& path) {
+    if (!Inside(path)) return std::nullopt;
+    return Headless::StampOf(path);
+}
+
+std::vector<std::string> Sandbox::FolderEntries(const std::string& folder) {
+    return Inside(folder) ? Headless::FolderEntries(folder) : std::vector<std::string>();
+}
+
+void Sandbox::RemoveStaleTemporaries(const std::string& folder) {
+    if (Inside(folder)) Headless::RemoveStaleTemporaries(folder);
+}
+
+int Sandbox::LockFile(const std::string& path, bool wait) {
+    return Inside(path) ? Headless::LockFile(path, wait) : platform::LockUnavailable;
+}
 
 Run::Run() {
     std::string pattern = BaseFolder() + "/velmora-fuzz-XXXXXX";
@@ -274,16 +310,21 @@ void Run::CheckFiles(int capacity) const {
         if (unchanged) continue;
         std::string lower = Lower(name);
         if (lower == "family.vlm") {
+            // Lines beyond 90 and descriptions longer than 60 only as given.
             auto lines = WrittenLines(name, *bytes);
-            if (lines.size() != static_cast<std::size_t>(store::MaxTrees)) Fail(name + ": not 90 lines");
-            for (const auto& line : lines)
-                if (line.size() > store::DescriptionLength) Fail(name + ": a description longer than 60");
+            if (lines.size() < static_cast<std::size_t>(store::MaxTrees)) Fail(name + ": fewer than 90 lines");
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if ((i >= static_cast<std::size_t>(store::MaxTrees) || lines[i].size() > store::DescriptionLength) &&
+                    !GivenLine(given_, lines[i]))
+                    Fail(name + ": line " + std::to_string(i + 1) + " was not given and is not a description");
+        } else if (IsLockName(lower)) {
+            if (!bytes->empty()) Fail(name + ": a lock file that is not empty");
         } else if (lower == "config.vlm") {
             auto lines = WrittenLines(name, *bytes);
             if (lines.size() != 3) Fail(name + ": not 3 lines");
             CheckLineLengths(name, lines, {5, store::DirectoryLength, 2});
         } else if (IsTreeName(lower)) {
-            CheckTreeFile(name, WrittenLines(name, *bytes), capacity);
+            CheckTreeFile(name, WrittenLines(name, *bytes), capacity, given_);
         } else {
             Fail("a file the program does not write: " + name);
         }

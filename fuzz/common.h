@@ -49,9 +49,14 @@ public:
     // way a user would: Esc, once 256 KB came out.
     std::uint8_t PrintByte(std::uint8_t byte) override;
     std::optional<std::string> ReadFile(const std::string& path) override;
-    bool WriteFileSafely(const std::string& path, const std::string& bytes) override;
+    bool WriteFileSafely(const std::string& path, const std::string& bytes,
+                         platform::FileStamp* written = nullptr) override;
     bool RemoveFile(const std::string& path) override;
     bool DirectoryExists(const std::string& path) override;
+    std::optional<platform::FileStamp> StampOf(const std::string& path) override;
+    std::vector<std::string> FolderEntries(const std::string& folder) override;
+    void RemoveStaleTemporaries(const std::string& folder) override;
+    int LockFile(const std::string& path, bool wait) override;
 
 private:
     bool Inside(const std::string& path) const;

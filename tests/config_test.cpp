@@ -377,18 +377,26 @@ TEST(Config, NewDirectoryIndexIsReadAndNoTreeIsCurrent) {
     EXPECT_EQ(s.ReadFile("config.vlm"), test::Scenario::CrLf({"", DosDir(s) + "\\trees\\", "00"}));
 }
 
+// A new tree with changes that cannot be saved: every write fails from now on.
+void UnsavableTree(test::Scenario& s) {
+    s.Keys("C").Type("Home tree").Keys("Enter").Run();
+    ASSERT_EQ(store::CurrentTree, 1);
+    store::ModifiedFlag = true;
+    s.Platform().failWrites = true;
+}
+
 TEST(Config, SaveQuestionComesFirstAndEscThereDoesNotStopTheChange) {
     test::Scenario s;
-    s.Platform().failWrites = true;  // the new tree's first save fails: it stays modified
-    s.Keys("C").Type("Home tree").Keys("Enter M D").Run();
+    UnsavableTree(s);
+    s.Keys("M D").Run();
     EXPECT_TRUE(s.Shows(19, 22, "Save the current family tree (Y/N)?", Inverse));
     test::Scenario esc;
-    esc.Platform().failWrites = true;
-    esc.Keys("C").Type("Home tree").Keys("Enter M D Esc").Run();
+    UnsavableTree(esc);
+    esc.Keys("M D Esc").Run();
     EXPECT_TRUE(esc.Shows(19, 11, "Enter the Directory", 0x1B));
     test::Scenario drive;
-    drive.Platform().failWrites = true;
-    drive.Keys("C").Type("Home tree").Keys("Enter M D Esc Esc").Run();
+    UnsavableTree(drive);
+    drive.Keys("M D Esc Esc").Run();
     EXPECT_EQ(drive.Message(), CancelledMessage);
     EXPECT_EQ(store::CurrentTree, 1);
     EXPECT_TRUE(store::ModifiedFlag);
@@ -396,8 +404,8 @@ TEST(Config, SaveQuestionComesFirstAndEscThereDoesNotStopTheChange) {
 
 TEST(Config, FailedSaveBeforeADirectoryChangeKeepsTheTree) {
     test::Scenario s;
-    s.Platform().failWrites = true;
-    s.Keys("C").Type("Home tree").Keys("Enter M D Y").Run();
+    UnsavableTree(s);
+    s.Keys("M D Y").Run();
     EXPECT_EQ(s.Message(), "VLM662  Error writing TREEnn.VLM!");
     EXPECT_EQ(store::CurrentTree, 1);
     EXPECT_TRUE(store::ModifiedFlag);
@@ -406,8 +414,8 @@ TEST(Config, FailedSaveBeforeADirectoryChangeKeepsTheTree) {
     EXPECT_EQ(ui::ScreenSaveStack.size(), 1u);
     // Answered N, the tree is given up and the directory changes.
     test::Scenario n;
-    n.Platform().failWrites = true;
-    n.Keys("C").Type("Home tree").Keys("Enter M D N Enter Enter").Run();
+    UnsavableTree(n);
+    n.Keys("M D N Enter Enter").Run();
     EXPECT_EQ(store::CurrentTree, 0);
     EXPECT_FALSE(store::ModifiedFlag);
 }

@@ -41,9 +41,14 @@ std::vector<std::string> TreeLines(int n, const std::string& last = "Smith") {
     return lines;
 }
 
+// The files in the folder, without the lock files of the trees and the
+// index (".tree1.vlm.lock"), which stay once made.
 std::set<std::string> FilesIn(const test::Scenario& s) {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(s.Dir())) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(s.Dir())) {
+        std::string name = e.path().filename().string();
+        if (!(name[0] == '.' && name.ends_with(".lock"))) names.insert(name);
+    }
     return names;
 }
 
@@ -260,10 +265,12 @@ TEST_F(Family, ADeleteWhoseIndexCannotBeWrittenSaysSo) {
     s.Keys("R Enter").Run();
     s.Platform().failWrites = true;
     s.Keys("D Y").Run();
-    // Not "deleted from disk": the index on disk still lists the tree.
+    // Not "deleted from disk": the index on disk still lists the tree, so
+    // its file stays and it stays current.
     EXPECT_EQ(s.Message(), "VLM661  Error writing FAMILY.VLM!");
-    EXPECT_EQ(store::CurrentTree, 0);
+    EXPECT_EQ(store::CurrentTree, 1);
     EXPECT_EQ(s.ReadFile("family.vlm"), test::Scenario::CrLf(Index({{1, "One"}})));
+    EXPECT_EQ(s.ReadFile("tree1.vlm"), test::Scenario::CrLf(TreeLines(1)));
 }
 
 TEST_F(Family, AFailedSaveKeepsTheOldFileAndTheChanges) {
@@ -303,18 +310,38 @@ TEST_F(Family, AFailedSaveKeepsTheOldFileAndTheChanges) {
                                                               PersonLine("New", "Person"), ""}));
 }
 
-TEST_F(Family, CreateWhenNothingCanBeWrittenStillMakesTheTreeCurrent) {
-    s.Platform().failWrites = true;
-    s.Keys("C").Type("Lost").Keys("Enter").Run();
-    // Both writes failed; the last message stands and the tree waits in
-    // memory, marked changed, for a save that works.
-    EXPECT_EQ(s.Message(), "VLM661  Error writing FAMILY.VLM!");
-    EXPECT_EQ(store::CurrentTree, 1);
-    EXPECT_TRUE(store::ModifiedFlag);
-    EXPECT_TRUE(FilesIn(s).empty());
-    s.Platform().failWrites = false;
-    s.Keys("S").Run();
-    EXPECT_EQ(s.ReadFile("tree1.vlm"), "\r\n");
+// A create that cannot write the tree file or its line of the index makes
+// no tree: the tree that was current stays so with its changes, and nothing
+// is left on disk that a later create could overwrite unlisted.
+TEST_F(Family, ACreateThatCannotBeWrittenLeavesTheTreeThatWasCurrent) {
+    struct Case {
+        const char* what;
+        const char* failing;  // the file whose writes fail
+        const char* message;
+    } cases[] = {
+        {"tree file", "tree2.vlm", "VLM662  Error writing TREEnn.VLM!"},
+        {"index", "family.vlm", "VLM661  Error writing FAMILY.VLM!"},
+    };
+    for (const auto& c : cases) {
+        test::Scenario t;
+        t.WriteFile("family.vlm", test::Scenario::CrLf(Index({{1, "One"}})));
+        t.WriteFile("tree1.vlm", test::Scenario::CrLf(TreeLines(2)));
+        t.Keys("R Enter").Run();
+        store::WriteSlot(3, PersonLine("New", "Person"));
+        store::ModifiedFlag = true;
+        t.Platform().failWritesTo = c.failing;
+        t.Keys("C N").Type("Lost").Keys("Enter").Run();
+        EXPECT_EQ(t.Message(), c.message) << c.what;
+        EXPECT_EQ(store::CurrentTree, 1) << c.what;
+        EXPECT_TRUE(store::ModifiedFlag) << c.what;
+        EXPECT_TRUE(t.Shows(21, 40, "One", Standard)) << c.what;
+        EXPECT_EQ(FilesIn(t), (std::set<std::string>{"family.vlm", "tree1.vlm"})) << c.what;
+        t.Platform().failWritesTo.clear();
+        t.Keys("S").Run();
+        EXPECT_EQ(t.ReadFile("tree1.vlm"), test::Scenario::CrLf({PersonLine("Smith", "P1"), PersonLine("Smith", "P2"),
+                                                                  PersonLine("New", "Person"), ""}))
+            << c.what;
+    }
 }
 
 TEST_F(Family, AnUnreadableTreeNeverBecomesCurrentOverAnother) {
@@ -393,6 +420,7 @@ TEST_F(Family, TheDataDirectory) {
     t.Keys("C").Type("Lost").Keys("Enter");
     t.Run();
     EXPECT_EQ(t.Message(), "VLM661  Error writing FAMILY.VLM!");
+    EXPECT_EQ(store::CurrentTree, 0);
     EXPECT_FALSE(t.FileExists("tree1.vlm"));
 
     // A folder that does not exist: the writes fail for real.
@@ -400,8 +428,8 @@ TEST_F(Family, TheDataDirectory) {
     u.WriteFile("CONFIG.VLM", test::Scenario::CrLf({"", "C:\\no\\such\\folder\\", "00"}));
     store::DataDirectory = "C:\\no\\such\\folder\\";
     u.Keys("C").Type("Nowhere").Keys("Enter").Run();
-    EXPECT_EQ(u.Message(), "VLM661  Error writing FAMILY.VLM!");
-    EXPECT_TRUE(store::ModifiedFlag);
+    EXPECT_EQ(u.Message(), "VLM662  Error writing TREEnn.VLM!");
+    EXPECT_EQ(store::CurrentTree, 0);
 }
 
 TEST(DosPaths, MappedToLinuxFolders) {

@@ -46,10 +46,14 @@ TEST(Rescue, KeepsEarlierRescuesWhateverTheirCase) {
     EXPECT_EQ(s.ReadFile("tree1.vlm.rescue2"), s.ReadFile("tree1.vlm.rescue3"));
     EXPECT_FALSE(s.FileExists("tree1.vlm.rescue"));
 
-    // All names taken: nothing is overwritten.
+    // All numbered names taken: nothing is overwritten, and the rescue
+    // still gets a name of its own, from the date and time (13 Dec 2026,
+    // 10:00 on the headless clock), then numbered.
     for (int n = 4; n <= store::MaxRescueFiles; ++n) s.WriteFile("tree1.vlm.rescue" + std::to_string(n), "x");
-    EXPECT_EQ(store::RescueTree(), "");
+    EXPECT_EQ(store::RescueTree(), s.Path("tree1.vlm.rescue-20261213-100000"));
+    EXPECT_EQ(store::RescueTree(), s.Path("tree1.vlm.rescue-20261213-100000-2"));
     EXPECT_EQ(s.ReadFile("tree1.vlm.rescue9"), "x");
+    EXPECT_EQ(s.ReadFile("tree1.vlm.rescue-20261213-100000"), s.ReadFile("tree1.vlm.rescue2"));
 }
 
 TEST(Rescue, NothingToRescue) {

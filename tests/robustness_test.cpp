@@ -40,7 +40,8 @@ TEST(Robustness, ADataDirectoryWithANulByteHoldsNoTrees) {
     s.Keys("R").Run();
     EXPECT_EQ(s.Message(), "VLM665  No family trees to retrieve!");
     s.Keys("C").Type("New").Keys("Enter").Run();
-    EXPECT_EQ(s.Message(), "VLM661  Error writing FAMILY.VLM!");
+    EXPECT_EQ(s.Message(), "VLM662  Error writing TREEnn.VLM!");
+    EXPECT_EQ(store::CurrentTree, 0);
     EXPECT_EQ(s.ReadFile("victim"), "Not a tree\r\n");
     store::DataDirectory.clear();
 }

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,24 +47,36 @@ long TempPid(const std::string& entry, const std::string& name) {
     return std::stol(digits);
 }
 
-// Removes the temporary files of earlier writes of path whose process is
-// gone: a save killed before its rename leaves one, and on a full disk it
-// holds the space the next save needs. A temporary file of a running
-// process (another instance writing the same file) is left to it.
-void RemoveStaleTemps(const std::string& path) {
-    std::string folder = FolderOf(path);
-    std::string name = NameOf(path);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+// True when the process that made the temporary file entry is gone: a
+// save killed before its rename. A temporary file of a running process
+// (another instance writing the same file) is left to it.
+bool Orphaned(long pid) {
+    return pid > 0 && pid <= INT_MAX && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+           errno == ESRCH;
+}
+
+// The process id in a temporary file's name (".name.tmp<pid>", any name),
+// or 0 when entry is none.
+long AnyTempPid(const std::string& entry) {
+    auto mark = entry.rfind(TempMark);
+    if (entry.empty() || entry[0] != '.' || mark == std::string::npos || mark < 2) return 0;
+    return TempPid(entry, entry.substr(1, mark - 1));
+}
+
+// Removes the orphaned temporary files in folder, of path's name only or
+// (path empty) of any name: on a full disk they hold the space the next
+// save needs.
+void RemoveOrphans(Platform& platform, const std::string& folder, const std::string& name) {
     std::vector<std::string> stale;
-    while (dirent* entry = ::readdir(dir)) {
-        long pid = TempPid(entry->d_name, name);
-        if (pid > 0 && pid <= INT_MAX && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
-            errno == ESRCH)
-            stale.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
+    for (const auto& entry : platform.FolderEntries(folder))
+        if (Orphaned(name.empty() ? AnyTempPid(entry) : TempPid(entry, name))) stale.push_back(entry);
     for (const auto& entry : stale) ::unlink((folder + entry).c_str());
+}
+
+FileStamp StampFrom(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -139,15 +152,19 @@ std::optional<std::string> Platform::ReadFile(const std::string& path) {
     return bytes;
 }
 
-bool Platform::WriteFileSafely(const std::string& path, const std::string& bytes) {
+bool Platform::WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written) {
     if (!Nameable(path)) return false;
-    RemoveStaleTemps(path);
+    RemoveOrphans(*this, FolderOf(path), NameOf(path));
     std::string temp = FolderOf(path) + TempName(NameOf(path), ::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    // The rename keeps the inode, the size and the modification time.
+    struct stat st {};
+    if (ok && written) ok = ::fstat(fd, &st) == 0;
+    if (ok && written) *written = StampFrom(st);
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -169,6 +186,48 @@ bool Platform::DirectoryExists(const std::string& path) {
     if (!Nameable(path)) return false;
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<FileStamp> Platform::StampOf(const std::string& path) {
+    struct stat st {};
+    if (!Nameable(path) || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return StampFrom(st);
+}
+
+std::vector<std::string> Platform::FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = Nameable(folder) ? ::opendir(folder.c_str()) : nullptr;
+    if (!dir) return names;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+void Platform::RemoveStaleTemporaries(const std::string& folder) {
+    if (Nameable(folder)) RemoveOrphans(*this, folder.back() == '/' ? folder : folder + "/", std::string());
+}
+
+int Platform::LockFile(const std::string& path, bool wait) {
+    if (!Nameable(path)) return LockUnavailable;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file made by another user may be ours to read only; flock
+    // does not mind.
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return LockUnavailable;
+    int result;
+    do result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return fd;
+    bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? LockHeld : LockUnavailable;
+}
+
+void UnlockFile(int handle) {
+    if (handle >= 0) ::close(handle);
 }
 
 }  // namespace platform

@@ -81,9 +81,13 @@ std::uint8_t Headless::PrintByte(std::uint8_t byte) {
     return 0;
 }
 
-bool Headless::WriteFileSafely(const std::string& path, const std::string& bytes) {
+bool Headless::WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written) {
     if (failWrites) return false;
-    return Platform::WriteFileSafely(path, bytes);
+    if (!failWritesTo.empty() && path.size() >= failWritesTo.size() &&
+        path.compare(path.size() - failWritesTo.size(), std::string::npos, failWritesTo) == 0 &&
+        (path.size() == failWritesTo.size() || path[path.size() - failWritesTo.size() - 1] == '/'))
+        return false;
+    return Platform::WriteFileSafely(path, bytes, written);
 }
 
 void Headless::Advance(int seconds) {

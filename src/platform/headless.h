@@ -57,8 +57,10 @@ public:
     // the script was given more steps, false to end the run.
     std::function<bool()> onStarved;
 
-    // File faults: while set, safe writes fail (as on a full disk).
+    // File faults: while set, safe writes fail (as on a full disk); those
+    // of files named failWritesTo (in any folder) fail too.
     bool failWrites = false;
+    std::string failWritesTo;
 
     // The window the screen is shown in (80 columns): at 24 rows the
     // window shows the screen's rows 2 to 25 and row 1 is in its title.
@@ -90,7 +92,7 @@ public:
     void EndPrintJob() override { ++printJobs; }
     std::size_t FreeMemory() override { return freeMemory; }
     std::string StartDirectory() override { return startDirectory_; }
-    bool WriteFileSafely(const std::string& path, const std::string& bytes) override;
+    bool WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written = nullptr) override;
 
     // Advances the clock by seconds, rolling over minutes, hours and days.
     void Advance(int seconds);

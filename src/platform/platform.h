@@ -61,6 +61,18 @@ using ShiftFlags = std::uint8_t;
 constexpr std::uint8_t PrinterOutOfPaper = 0x20;
 constexpr std::uint8_t PrinterNotReady = 0x08;
 
+// One version of a file: a safe write makes a new file (another inode) and
+// any write changes the size or the modification time.
+struct FileStamp {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// LockFile's answers that are no lock.
+constexpr int LockHeld = -1;         // another process holds the lock
+constexpr int LockUnavailable = -2;  // the lock file can be neither opened nor made
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -103,11 +115,31 @@ public:
     // any step fails; the old file is then left as it was. Temporary files
     // of earlier writes of path whose process is gone (killed before its
     // rename) are removed first. A path with a NUL byte names no file, here
-    // and in the other file operations.
-    virtual bool WriteFileSafely(const std::string& path, const std::string& bytes);
+    // and in the other file operations. written, when given, receives the
+    // stamp of the file as written.
+    virtual bool WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written = nullptr);
     virtual bool RemoveFile(const std::string& path);
     virtual bool DirectoryExists(const std::string& path);
+    // The stamp of the file now; nothing when there is no such file.
+    virtual std::optional<FileStamp> StampOf(const std::string& path);
+    // The names in a folder (no "." and ".."); empty when it cannot be read.
+    virtual std::vector<std::string> FolderEntries(const std::string& folder);
+    // Removes every temporary file of a safe write in folder whose process
+    // is gone.
+    virtual void RemoveStaleTemporaries(const std::string& folder);
+
+    // Advisory locks between processes: an exclusive lock on the file path
+    // (made when missing), which the system releases when the process ends,
+    // however it ends. Two locks on one file conflict even within one
+    // process. Waits for the lock when wait; otherwise answers LockHeld at
+    // once. A handle (0 or more) for UnlockFile, or LockHeld or
+    // LockUnavailable.
+    virtual int LockFile(const std::string& path, bool wait);
 };
+
+// Releases a lock of LockFile; needs no platform, so that a lock held to
+// the end is released after the platform is gone.
+void UnlockFile(int handle);
 
 // The one platform of the running program, set at start-up.
 inline Platform* Current = nullptr;

@@ -135,6 +135,9 @@ extern "C" void OnFatalSignal(int sig, siginfo_t* info, void*) {
 }
 
 extern "C" void OnWindowChange(int) { Wake('w'); }
+// A stopped program that goes on (kill -STOP, then fg or kill -CONT): the
+// shell had the terminal meanwhile and left it in its own mode and screen.
+extern "C" void OnContinue(int) { Wake('c'); }
 
 void InstallWindowChange() {
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -143,6 +146,8 @@ void InstallWindowChange() {
     act.sa_flags = SA_RESTART;
     sigemptyset(&act.sa_mask);
     ::sigaction(SIGWINCH, &act, nullptr);
+    act.sa_handler = OnContinue;
+    ::sigaction(SIGCONT, &act, nullptr);
 }
 
 void InstallFatalHandlers() {
@@ -211,6 +216,8 @@ public:
 
 private:
     void EnterRawMode();
+    static std::string ScreenModes();
+    void Continue();
     void PrepareRescue();
     void Pump();
     std::size_t ReadInput();
@@ -257,12 +264,23 @@ Terminal::Terminal(FILE* tty, std::string startDirectory)
     MeasureWindow();
     PrepareRescue();
     rescue.armed = 1;
-    // The alternate screen, the keypad's keys, the line-drawing set, the
-    // window's title kept: written with the first picture, the program's
-    // first screen, so that start-up writes once.
-    opening_ = terminal::Capability("smcup") + terminal::Capability("smkx") + terminal::Capability("enacs") +
-               display_.SaveTitle();
+    // The screen's modes and the window's title kept: written with the first
+    // picture, the program's first screen, so that start-up writes once.
+    opening_ = ScreenModes() + display_.SaveTitle();
     if (display_.TooSmall()) Redraw();
+}
+
+// The alternate screen, the keypad's keys, the line-drawing set.
+std::string Terminal::ScreenModes() {
+    return terminal::Capability("smcup") + terminal::Capability("smkx") + terminal::Capability("enacs");
+}
+
+// Back from a stop: the program's mode and screen again, drawn whole in one
+// picture (the window may have changed size meanwhile).
+void Terminal::Continue() {
+    EnterRawMode();
+    opening_ = ScreenModes();
+    Resize();
 }
 
 // Keys as they are typed, Ctrl-C, Ctrl-Z and Ctrl-S among them; no echo. A
@@ -374,11 +392,16 @@ void Terminal::Pump() {
     if (woken) {
         woken = 0;
         char drained[64];
-        bool resized = false;
+        bool resized = false, continued = false;
         ssize_t n = 0;
-        while (wakePipe[0] >= 0 && (n = ::read(wakePipe[0], drained, sizeof drained)) > 0)
+        while (wakePipe[0] >= 0 && (n = ::read(wakePipe[0], drained, sizeof drained)) > 0) {
             if (std::memchr(drained, 'w', static_cast<std::size_t>(n))) resized = true;
-        if (resized) Resize();
+            if (std::memchr(drained, 'c', static_cast<std::size_t>(n))) continued = true;
+        }
+        if (continued)
+            Continue();
+        else if (resized)
+            Resize();
     }
     std::size_t from = keys_.size();
     while (ReadInput() == InputBlock) {

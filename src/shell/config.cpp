@@ -238,8 +238,7 @@ void ChangeDirectory() {
         store::ReadFamilyIndex();
         // The tree that was current is closed without saving: the user was
         // asked above.
-        store::CurrentTree = 0;
-        store::ModifiedFlag = false;
+        store::CloseTree();
     }
     ui::PopScreen();
     if (done)

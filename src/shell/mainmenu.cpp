@@ -70,7 +70,10 @@ void ChooseMainItem(int item) {
         case 1: store::RetrieveTree(); break;
         case 2: store::CreateTree(); break;
         case 3: browser::EnterBrowser(); break;
-        case 4: store::SaveTree(); break;
+        case 4:
+            store::SaveTree();
+            ShowCurrentTree();  // a save as a new tree changes it
+            break;
         case 5: store::DeleteTree(); break;
         case 6: ShowConfigMenu(); break;
         case 7:

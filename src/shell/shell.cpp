@@ -25,11 +25,10 @@ void Startup() {
     ui::ScreenStartup();
     ui::KeyStartup();
     store::AllocateRecordTable();
-    store::CurrentTree = 0;
+    store::CloseTree();
     ScreenMode = 0;
     ui::HotKey = ui::key::F1;
     ui::HotKeyHandler = ShowHelp;
-    store::ModifiedFlag = false;
     QuitRequested = false;
     // The configuration sets DataDirectory, where the index is read.
     ReadConfig();

@@ -1,6 +1,7 @@
 #include "store/family.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "platform/platform.h"
@@ -24,59 +25,80 @@ constexpr const char* NothingToRetrieve = "VLM665  No family trees to retrieve!"
 constexpr const char* NoCurrentTree = "VLM666  You must first create/retrieve a family tree!";
 constexpr const char* TreeDeleted = "VLM667  Family tree deleted from disk!";
 constexpr const char* NotChanged = "VLM669  Not saved - the family tree was not changed!";
+constexpr const char* TreeInUse = "VLM668  Family tree in use by another program!";
+// VLM670 ends with the number of the new tree and "!".
+constexpr const char* SavedAsNew = "VLM670  Changed on disk - saved as new tree ";
+// What a copy saved as a new tree adds to the description.
+constexpr const char* CopyMark = " (copy)";
 
 constexpr int ListLines = 18;
 constexpr int LastPageTop = MaxTrees - ListLines + 1;  // 73
-
-// A path in the data directory, or empty when that names no folder.
-std::string DataPath(const std::string& name) {
-    std::string folder = LinuxFolder(DataDirectory);
-    return folder.empty() ? std::string() : folder + name;
-}
-
-// The lines of a file, or nothing when it cannot be read.
-std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    auto bytes = platform::Current->ReadFile(platform::ResolvePath(path));
-    if (!bytes) return std::nullopt;
-    return platform::SplitLines(*bytes);
-}
 
 void AppendLine(std::string& bytes, const std::string& line) {
     bytes += line;
     bytes += "\r\n";
 }
 
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    return !path.empty() && platform::Current->WriteFileSafely(platform::ResolvePath(path), bytes);
+// The current tree, held for this program.
+Hold CurrentHold;
+// The version of the tree file that the table was read from or last saved
+// as; a save over a file that is no longer this version would lose what
+// another program wrote.
+struct Version {
+    std::string path;
+    std::optional<platform::FileStamp> stamp;
+};
+Version TreeVersion;
+
+// True when the tree file is no longer the version the table came from. A
+// TreeFileName set without a read (a tool writing a folder of its own) has
+// no version to keep.
+bool ChangedOnDisk() {
+    return TreeVersion.path == TreeFileName &&
+           platform::Current->StampOf(platform::ResolvePath(TreeFileName)) != TreeVersion.stamp;
 }
 
-// The tree file of the table: slots up to and including the first empty
-// one, or all of them followed by the lines kept from a larger table.
-std::string TreeBytes() {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(RecordCapacity) * 64);
-    bool full = true;
-    for (RecordNumber r = 1; r <= RecordCapacity; ++r) {
-        AppendLine(bytes, Slot(r));
-        if (Slot(r).empty()) {
-            full = false;
-            break;
-        }
-    }
-    if (full)
-        for (const auto& line : ExtraTreeLines) AppendLine(bytes, line);
-    return bytes;
+// The message of a failed AddTree.
+void ShowAddFailure(AddFailure failure) {
+    if (failure == AddFailure::Full) ui::ShowError(FamilyFull);
+    if (failure == AddFailure::TreeWrite) ui::ShowError(TreeWriteError);
+    if (failure == AddFailure::IndexWrite) ui::ShowError(FamilyWriteError);
+}
+
+// The new tree becomes the current one, its file as written.
+void MakeCurrent(NewTree& added) {
+    CurrentHold = std::move(added.hold);
+    CurrentTree = added.number;
+    TreeFileName = TreeFileOf(added.number);
+    TreeVersion = {TreeFileName, added.stamp};
+    ModifiedFlag = false;
 }
 
 // Writes the table to TreeFileName.
 bool WriteTree() {
-    if (!WriteBytes(TreeFileName, TreeBytes())) {
+    platform::FileStamp written;
+    if (!WriteBytes(TreeFileName, TreeBytes(), &written)) {
         ui::ShowError(TreeWriteError);
         return false;
     }
+    TreeVersion = {TreeFileName, written};
     ModifiedFlag = false;
     return true;
+}
+
+// The table as a new tree, when the tree file changed on disk: the
+// description with a mark, the first free number, and that tree current.
+void SaveAsNewTree() {
+    RefreshFamilyIndex();
+    std::string description = FamilyIndex[static_cast<std::size_t>(CurrentTree)];
+    description = ui::Cut(description, DescriptionLength - std::string(CopyMark).size()) + CopyMark;
+    NewTree added = AddTree(description, TreeBytes());
+    if (added.failure != AddFailure::None) {
+        ShowAddFailure(added.failure);
+        return;
+    }
+    MakeCurrent(added);
+    ui::ShowError(SavedAsNew + std::to_string(added.number) + "!");
 }
 
 // The save question before the table is replaced. True when the action may
@@ -145,10 +167,35 @@ std::string TreeFileOf(TreeNumber tree) {
     return DataPath("tree" + ui::IntToText(static_cast<std::int16_t>(tree)) + ".vlm");
 }
 
-TreeNumber FirstFreeTree() {
-    for (TreeNumber n = 1; n <= MaxTrees; ++n)
-        if (FamilyIndex[static_cast<std::size_t>(n)].empty()) return n;
-    return 0;
+std::string TreeBytes() {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(RecordCapacity) * 64);
+    bool full = true;
+    for (RecordNumber r = 1; r <= RecordCapacity; ++r) {
+        const std::string& slot = Slot(r);
+        auto whole = LongRecordLines.find(r);
+        bool kept = whole != LongRecordLines.end() && whole->second.compare(0, MaxRecordLength, slot) == 0;
+        AppendLine(bytes, kept ? whole->second : slot);
+        if (slot.empty()) {
+            full = false;
+            break;
+        }
+    }
+    if (full)
+        for (const auto& line : ExtraTreeLines) AppendLine(bytes, line);
+    return bytes;
+}
+
+void ForgetFileLines() {
+    ExtraTreeLines.clear();
+    LongRecordLines.clear();
+}
+
+void CloseTree() {
+    CurrentHold.Release();
+    CurrentTree = 0;
+    ModifiedFlag = false;
+    TreeVersion = {};
 }
 
 std::string LinuxFolder(const std::string& dosDirectory) {
@@ -173,11 +220,9 @@ std::string DosDirectory(const std::string& linuxFolder) {
 
 void ReadFamilyIndex() {
     FamilyFileName = DataPath("family.vlm");
-    for (auto& entry : FamilyIndex) entry.clear();
-    auto lines = ReadLines(FamilyFileName);
-    if (!lines) return;  // no index yet: every number is free
-    for (std::size_t n = 1; n <= MaxTrees && n <= lines->size(); ++n)
-        FamilyIndex[n] = ui::Cut((*lines)[n - 1], DescriptionLength);
+    std::string folder = LinuxFolder(DataDirectory);
+    if (!folder.empty()) platform::Current->RemoveStaleTemporaries(folder);
+    RefreshFamilyIndex();
 }
 
 bool WriteFamilyIndex() {
@@ -189,8 +234,12 @@ bool WriteFamilyIndex() {
 }
 
 bool ReadTreeFile(const std::string& path) {
+    // The stamp before the read: a change while reading makes it stale, so
+    // a save then keeps the other version instead of overwriting it.
+    auto stamp = path.empty() ? std::nullopt : platform::Current->StampOf(platform::ResolvePath(path));
     auto lines = ReadLines(path);
     if (!lines) return false;
+    LongRecordLines.clear();
     std::size_t count = lines->size();
     // An empty line ends the records, so a save stops there. One with records
     // after it (a damaged file) is read as a free slot: those records are
@@ -201,9 +250,11 @@ bool ReadTreeFile(const std::string& path) {
         auto i = static_cast<std::size_t>(r);
         std::string line = i <= count ? (*lines)[i - 1] : std::string();
         WriteSlot(r, line.empty() && i < used ? std::string(1, FreeRecord) : line);
+        if (line.size() > MaxRecordLength) LongRecordLines[r] = line;
     }
     std::size_t kept = std::min(count, static_cast<std::size_t>(RecordCapacity));
     ExtraTreeLines.assign(lines->begin() + static_cast<std::ptrdiff_t>(kept), lines->end());
+    TreeVersion = {path, stamp};
     return true;
 }
 
@@ -228,7 +279,10 @@ void SaveTree() {
         ui::ShowError(NotChanged);
         return;
     }
-    WriteTree();
+    if (ChangedOnDisk())
+        SaveAsNewTree();
+    else
+        WriteTree();
 }
 
 void CreateTree() {
@@ -237,22 +291,21 @@ void CreateTree() {
         ui::DrawBox(18, 18, 3, 46, ui::InverseAttr);
         ui::WriteAt(19, 20, "Enter a description of the new family tree", ui::InverseAttr);
         ui::EditLine(21, 11, "", 61, static_cast<int>(DescriptionLength), ui::HighlightAttr, ui::StandardAttr);
-        TreeNumber n = FirstFreeTree();
         // An empty description would mark the number free again, so the next
         // create would take it and overwrite this tree's file.
         if (ui::Cancelled || ui::EditResult.empty()) {
             ui::ShowError(CancelledMessage);
-        } else if (n == 0) {
-            ui::ShowError(FamilyFull);
         } else {
-            ModifiedFlag = true;
-            for (RecordNumber r = 1; r <= RecordCapacity; ++r) WriteSlot(r, std::string());
-            ExtraTreeLines.clear();
-            TreeFileName = TreeFileOf(n);
-            WriteTree();
-            FamilyIndex[static_cast<std::size_t>(n)] = ui::Cut(ui::EditResult, DescriptionLength);
-            CurrentTree = n;
-            WriteFamilyIndex();
+            // The file and the index line are written before the table is
+            // emptied: when either fails, the tree that was current stays so.
+            NewTree added = AddTree(ui::Cut(ui::EditResult, DescriptionLength), "\r\n");
+            if (added.failure != AddFailure::None) {
+                ShowAddFailure(added.failure);
+            } else {
+                for (RecordNumber r = 1; r <= RecordCapacity; ++r) WriteSlot(r, std::string());
+                ForgetFileLines();
+                MakeCurrent(added);
+            }
         }
     }
     shell::ShowCurrentTree();
@@ -268,14 +321,15 @@ void DeleteTree() {
     ui::WriteAt(19, 16, "Delete the current family tree from disk (Y/N)?", ui::InverseAttr);
     ui::AskYesNo(19, 65, static_cast<std::uint8_t>(ui::InverseAttr + 8), ui::InverseAttr);
     if (ui::LastKey == 'Y') {
-        FamilyIndex[static_cast<std::size_t>(CurrentTree)].clear();
-        bool indexWritten = WriteFamilyIndex();
-        if (!TreeFileName.empty()) platform::Current->RemoveFile(platform::ResolvePath(TreeFileName));
-        ExtraTreeLines.clear();
-        ModifiedFlag = false;
-        CurrentTree = 0;
-        // A failed index write keeps its message on show.
-        if (indexWritten) ui::ShowError(TreeDeleted);
+        // An index that cannot be written keeps the tree listed: its file
+        // and the tree in memory stay as they are.
+        if (RemoveTree(CurrentTree, TreeFileName)) {
+            ForgetFileLines();
+            CloseTree();
+            ui::ShowError(TreeDeleted);
+        } else {
+            ui::ShowError(FamilyWriteError);
+        }
     } else {
         ui::ShowError(CancelledMessage);
     }
@@ -285,17 +339,25 @@ void DeleteTree() {
 std::string RescueTree() {
     if (CurrentTree == 0 || !ModifiedFlag || TreeFileName.empty()) return {};
     std::string bytes = TreeBytes();
-    // An earlier rescue that was not brought back yet is kept as well.
-    for (int n = 1; n <= MaxRescueFiles; ++n) {
-        std::string name = TreeFileName + RescueSuffix + (n == 1 ? std::string() : std::to_string(n));
-        std::string path = platform::ResolvePath(name);
-        if (platform::Current->ReadFile(path) || platform::Current->DirectoryExists(path)) continue;
+    // An earlier rescue that was not brought back yet is kept as well;
+    // beyond the numbered names the date and time make the name.
+    platform::DateTime t = platform::Current->Now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    for (int n = 1; n <= MaxRescueFiles + 100; ++n) {
+        std::string suffix = n == 1 ? std::string()
+                             : n <= MaxRescueFiles ? std::to_string(n)
+                             : stamp + (n == MaxRescueFiles + 1 ? std::string() : "-" + std::to_string(n - MaxRescueFiles));
+        std::string path = platform::ResolvePath(TreeFileName + RescueSuffix + suffix);
+        if (platform::Current->StampOf(path)) continue;
         return platform::Current->WriteFileSafely(path, bytes) ? path : std::string();
     }
     return {};
 }
 
 void RetrieveTree() {
+    ReadFamilyIndex();  // the list shows the trees on disk now
     if (CurrentTree == 0 &&
         std::all_of(FamilyIndex.begin() + 1, FamilyIndex.end(), [](const std::string& d) { return d.empty(); })) {
         ui::ShowError(NothingToRetrieve);
@@ -309,10 +371,16 @@ void RetrieveTree() {
         ui::WriteAt(18, 7, std::string(2, '\xB0'), ui::ShadeAttr());
         TreeNumber chosen = ChooseTree();
         ui::PopScreen();
+        // On a failure the tree that was current stays so, still held.
+        Hold hold;
         if (chosen == 0)
             ui::ShowError(CancelledMessage);
-        else
-            LoadTree(chosen);  // on failure the tree that was current stays so
+        else if (chosen == CurrentTree)
+            LoadTree(chosen);
+        else if (!HoldTree(chosen, hold))
+            ui::ShowError(TreeInUse);
+        else if (LoadTree(chosen))
+            CurrentHold = std::move(hold);
     }
     shell::ShowCurrentTree();
 }

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
-namespace store {
+#include "store/sharing.h"
 
-using TreeNumber = int;
+namespace store {
 
 constexpr int MaxTrees = 90;
 constexpr std::size_t DescriptionLength = 60;
@@ -31,6 +32,10 @@ inline std::string TreeFileName;
 // Lines of the current tree's file beyond RecordCapacity (a tree saved where
 // the table was larger); written back after the table so a save keeps them.
 inline std::vector<std::string> ExtraTreeLines;
+// Record lines of the current tree's file longer than a slot holds, by
+// slot: written back whole while the slot still holds their first 255
+// bytes, so a record the user did not change keeps its end.
+inline std::map<int, std::string> LongRecordLines;
 
 // The Linux folder, ending in '/', that a directory in DOS form stands for:
 // drive C: is the root and '\' separates folders; no drive, or a path not
@@ -41,28 +46,41 @@ std::string LinuxFolder(const std::string& dosDirectory);
 // final '\' unless it is the root ("/home/ann/" is "C:\home\ann").
 std::string DosDirectory(const std::string& linuxFolder);
 
+// Also removes temporary files that killed saves left in the folder.
 void ReadFamilyIndex();
+// Writes the whole FamilyIndex (a tool that makes a folder of its own);
+// the program changes one line at a time through AddTree and RemoveTree.
 // False (after the message) when the file could not be written.
 bool WriteFamilyIndex();
 // Reads tree's file into the RecordTable; only then does the tree become
 // current. False (after the message, with table and CurrentTree as they
 // were) when it cannot be read.
 bool LoadTree(TreeNumber tree);
-// Reads a tree file (a Linux path) into the RecordTable and ExtraTreeLines
-// as LoadTree does, without making it current or showing anything. False,
-// with the table untouched, when it cannot be read.
+// Reads a tree file (a Linux path) into the RecordTable, ExtraTreeLines and
+// LongRecordLines as LoadTree does, without making it current or showing
+// anything. False, with the table untouched, when it cannot be read.
 bool ReadTreeFile(const std::string& path);
 // The file of tree n in the DataDirectory; empty when that names no folder.
 std::string TreeFileOf(TreeNumber tree);
-// The first number whose FamilyIndex entry is free; 0 when all 90 are used.
-TreeNumber FirstFreeTree();
+// The tree file of the table: slots up to and including the first empty
+// one, or all of them followed by the ExtraTreeLines; an unchanged record
+// with a LongRecordLines entry as that line.
+std::string TreeBytes();
+// Forgets the lines kept from the file of the table (a new table).
+void ForgetFileLines();
+// No tree current any more (start-up, a change of directory): the tree is
+// released for other programs; the RecordTable keeps its contents.
+void CloseTree();
 
+// Saves the table over the tree file. A tree file that was changed on disk
+// since it was read (by an editor, say) is not overwritten: the table is
+// saved as a new tree instead, which becomes the current one.
 void SaveTree();
 
 // The end by a signal: writes the tree in memory, when it has unsaved
 // changes, beside its tree file as "tree7.vlm.rescue" (then ".rescue2" up to
-// ".rescue9" while those are taken), never over the tree file or an earlier
-// rescue. Shows nothing. Returns the path written, or empty when there was
+// ".rescue9" while those are taken, then a name with the date and time),
+// never over the tree file or an earlier rescue. Shows nothing. Returns the path written, or empty when there was
 // nothing to rescue or the file could not be written.
 constexpr const char* RescueSuffix = ".rescue";
 constexpr int MaxRescueFiles = 9;

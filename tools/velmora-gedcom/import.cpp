@@ -829,7 +829,7 @@ void Importer::StoreFamilyRecord(int index) {
 RecordNumber Importer::Store() {
     SettleLinks();
     for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) store::WriteSlot(r, std::string());
-    store::ExtraTreeLines.clear();
+    store::ForgetFileLines();
     RecordNumber last = 0;
     for (auto [family, index] : order_) {
         if (family)
@@ -929,31 +929,26 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
     }
 
     store::ReadFamilyIndex();
-    store::TreeNumber tree = store::FirstFreeTree();
-    if (tree == 0) {
-        err << "velmora-gedcom: no free tree number: family.vlm holds 90 trees already\n";
-        return ExitBadInput;
-    }
     importer.Choose(root, capacity);
     importer.Store();
-    // Saved as the program saves a tree: through a temporary file renamed
-    // over the old one, so a failed write leaves nothing half written.
-    std::string treeFile = store::TreeFileOf(tree);
-    store::TreeFileName = treeFile;
-    store::CurrentTree = tree;
-    store::ModifiedFlag = true;
-    store::SaveTree();
-    if (store::ModifiedFlag) {
-        err << "velmora-gedcom: cannot write " << treeFile << "; no tree created\n";
-        return ExitBadInput;
+    // Committed as the program creates a tree: the file, then its line of
+    // family.vlm, under the index lock, at a number that is free on disk
+    // and held by no other program.
+    store::NewTree added = store::AddTree(description, store::TreeBytes());
+    switch (added.failure) {
+        case store::AddFailure::None: break;
+        case store::AddFailure::Full:
+            err << "velmora-gedcom: no free tree number: family.vlm holds 90 trees already\n";
+            return ExitBadInput;
+        case store::AddFailure::TreeWrite:
+            err << "velmora-gedcom: cannot write a tree file in " << store::LinuxFolder(store::DataDirectory)
+                << "; no tree created\n";
+            return ExitBadInput;
+        case store::AddFailure::IndexWrite:
+            err << "velmora-gedcom: cannot write " << store::FamilyFileName << "; no tree created\n";
+            return ExitBadInput;
     }
-    store::FamilyIndex[static_cast<std::size_t>(tree)] = description;
-    if (!store::WriteFamilyIndex()) {
-        platform::Current->RemoveFile(platform::ResolvePath(treeFile));
-        store::FamilyIndex[static_cast<std::size_t>(tree)].clear();
-        err << "velmora-gedcom: cannot write " << store::FamilyFileName << "; no tree created\n";
-        return ExitBadInput;
-    }
+    store::TreeNumber tree = added.number;
 
     const auto& remarks = importer.remarks;
     PrintRemarks(remarks, label, options.verbose, err);

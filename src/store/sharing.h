@@ -1,0 +1,74 @@
+// Sharing the data directory with other programs (a second velmora,
+// velmora-gedcom, an editor): the files on disk decide, not the copy in
+// memory. family.vlm is read again under a lock right before each change and
+// only that change is applied; a tree number is taken only when it is free
+// on disk; a tree is held by the one program that has it current.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace store {
+
+using TreeNumber = int;
+
+// A lock this program holds; released when dropped, and by the system when
+// the process ends, however it ends, so no lock is ever left behind.
+class Hold {
+public:
+    Hold() = default;
+    explicit Hold(int handle) : handle_(handle) {}
+    Hold(Hold&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+    Hold& operator=(Hold&& other) noexcept;
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() { Release(); }
+    void Release();
+
+private:
+    int handle_ = -1;
+};
+
+// A path in the data directory, or empty when that names no folder.
+std::string DataPath(const std::string& name);
+// The lines of a file, or nothing when it cannot be read.
+std::optional<std::vector<std::string>> ReadLines(const std::string& path);
+// Writes a file of the data directory safely (to its existing name in any
+// letter case); written receives the stamp of the new file.
+bool WriteBytes(const std::string& path, const std::string& bytes, platform::FileStamp* written = nullptr);
+
+// Holds tree n for this program. False when another program holds it. In a
+// folder where no lock file can be made nothing can be written either: the
+// tree is taken without a lock.
+bool HoldTree(TreeNumber n, Hold& hold);
+
+// What AddTree could not do.
+enum class AddFailure { None, Full, TreeWrite, IndexWrite };
+struct NewTree {
+    TreeNumber number = 0;
+    AddFailure failure = AddFailure::None;
+    Hold hold;                  // the new tree, held
+    platform::FileStamp stamp;  // of its file as written
+};
+
+// Makes a new tree: bytes become the file of the first free number and its
+// line of family.vlm the description, under the index lock; every other
+// line of the index stays as it is on disk, byte for byte. A number is free
+// when its line is empty, no tree file with records stands under it in any
+// letter case and no other program holds it. FamilyIndex is refreshed from
+// disk. On a failure nothing is left on disk.
+NewTree AddTree(const std::string& description, const std::string& bytes);
+
+// Clears tree n's line of family.vlm (under the index lock, the other lines
+// as on disk) and erases its file. False, with nothing changed, when the
+// index cannot be written. FamilyIndex is refreshed from disk.
+bool RemoveTree(TreeNumber n, const std::string& treeFile);
+
+// family.vlm as it is on disk now into FamilyIndex.
+void RefreshFamilyIndex();
+
+}  // namespace store
