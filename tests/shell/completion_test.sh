@@ -35,9 +35,9 @@ expect() {
 }
 
 for program in velmora-gedcom velmora-chart velmora-site; do
-    spec=$(complete -p "$program" 2>&1)
-    [[ $spec == "complete -F _velmora_${program#velmora-} $program" ]] ||
-        { echo "FAIL: complete -p $program: $spec"; failures=$((failures + 1)); }
+    registered=$(complete -p "$program" 2>&1)
+    [[ $registered == "complete -F _velmora_${program#velmora-} $program" ]] ||
+        { echo "FAIL: complete -p $program: $registered"; failures=$((failures + 1)); }
 done
 
 # The current folder as the data folder: trees 1 and 3 described, 2 free,
