@@ -69,8 +69,13 @@ TEST_F(Records, MemoryRuleFixesTheCapacity) {
     for (const auto& c : cases) {
         Allocate(c.freeMemory);
         EXPECT_EQ(store::RecordCapacity, c.capacity) << c.freeMemory;
-        ASSERT_EQ(store::RecordTable.size(), static_cast<std::size_t>(c.capacity) + 1);
         EXPECT_TRUE(store::Slot(c.capacity).empty());
+        // A slot stays where it is while later slots are written.
+        store::WriteSlot(1, "1y");
+        const std::string* first = &store::Slot(1);
+        store::WriteSlot(c.capacity, "1x");
+        EXPECT_EQ(store::Slot(c.capacity), "1x");
+        EXPECT_EQ(&store::Slot(1), first);
     }
 }
 

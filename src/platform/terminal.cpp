@@ -226,6 +226,7 @@ private:
     void MeasureWindow();
     void Resize();
     void StartPicture();
+    void Paint(std::span<const Cell, ScreenCells> cells);
     void Redraw();
 
     FILE* tty_;
@@ -237,7 +238,11 @@ private:
     std::string out_;  // the bytes of one picture, written at once
     std::string opening_;  // what goes before the first picture
 
-    std::array<Cell, ScreenCells> latest_{};  // as the program last presented it
+    // What the program presented while the window was too small to show
+    // it (pending_), painted once the window is large enough again; else
+    // the display's last picture is the program's.
+    std::array<Cell, ScreenCells> latest_{};
+    bool pending_ = true;
     int cursorRow_ = 1, cursorCol_ = 1, cursorShape_ = 0;
 
     terminal::KeyDecoder decoder_;
@@ -331,11 +336,19 @@ void Terminal::PrepareRescue() {
 }
 
 void Terminal::Present(std::span<const Cell, ScreenCells> cells) {
-    std::copy(cells.begin(), cells.end(), latest_.begin());
-    if (display_.TooSmall()) return;
+    if (display_.TooSmall()) {
+        std::copy(cells.begin(), cells.end(), latest_.begin());
+        pending_ = true;
+        return;
+    }
     StartPicture();
-    display_.Paint(latest_, cursorRow_, cursorCol_, cursorShape_, out_);
+    Paint(cells);
     WriteAll(fd_, out_);
+}
+
+void Terminal::Paint(std::span<const Cell, ScreenCells> cells) {
+    display_.Paint(cells, cursorRow_, cursorCol_, cursorShape_, out_);
+    pending_ = false;
 }
 
 void Terminal::StartPicture() {
@@ -351,7 +364,7 @@ void Terminal::Redraw() {
                         out_);
     } else {
         display_.Invalidate();
-        display_.Paint(latest_, cursorRow_, cursorCol_, cursorShape_, out_);
+        Paint(pending_ ? std::span<const Cell, ScreenCells>(latest_) : display_.Shown());
     }
     WriteAll(fd_, out_);
 }

@@ -202,6 +202,7 @@ void Display::Reset(std::string& out) {
 }
 
 void Display::Use(const Pen& pen, std::string& out) {
+    if (pen == pen_) return;
     // A mode is switched off only by starting over.
     if (pen_.modes & ~pen.modes) Reset(out);
     unsigned add = pen.modes & ~pen_.modes;
@@ -244,9 +245,13 @@ void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::str
     // Writing the last cell of a terminal with plain auto margins would
     // scroll the window: that one cell stays unwritten.
     if (lastCellScrolls_ && row == rows_ - 1 && col == cols_ - 1) return;
-    MoveTo(row, col, out);
-    Use(pen, out);
-    out.append(glyph.bytes, glyph.length);
+    // Most cells follow the one before in the same pen, one byte long.
+    if (row != atRow_ || col != atCol_) MoveTo(row, col, out);
+    if (!(pen == pen_)) Use(pen, out);
+    if (glyph.length == 1)
+        out.push_back(glyph.bytes[0]);
+    else
+        out.append(glyph.bytes, glyph.length);
     // After the last column the terminal's cursor waits to wrap: where it
     // stands is not known for sure.
     if (++atCol_ >= cols_) atRow_ = atCol_ = -1;
@@ -291,17 +296,33 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, 
         if (valid_ && std::memcmp(&cells[first], &shown_[first], ScreenCols * sizeof(Cell)) == 0) continue;
         if (r < hidden_) {
             ShowTitle(cells, out);
-            std::memcpy(&shown_[first], &cells[first], ScreenCols * sizeof(Cell));
+            // memmove: a redraw paints shown_ itself.
+            std::memmove(&shown_[first], &cells[first], ScreenCols * sizeof(Cell));
             continue;
         }
-        for (int c = 0; c < ScreenCols; ++c) {
+        // Only the cells from the first change to the last are looked at.
+        int from = 0, to = ScreenCols;
+        if (valid_) {
+            while (cells[first + static_cast<std::size_t>(from)] == shown_[first + static_cast<std::size_t>(from)]) ++from;
+            while (cells[first + static_cast<std::size_t>(to - 1)] == shown_[first + static_cast<std::size_t>(to - 1)]) --to;
+        }
+        // Neighbours mostly share their attribute: its pen is worked out once.
+        Cell penCell{0, 0};
+        bool penAcs = false;
+        Pen pen = PenOf(penCell, penAcs);
+        for (int c = from; c < to; ++c) {
             std::size_t k = first + static_cast<std::size_t>(c);
             if (valid_ && cells[k] == shown_[k]) continue;
             // A monochrome display shows a cell without foreground and
             // background as a blank.
             bool hidden = !colour_ && (cells[k].attr & 0x77) == 0;
             const Glyph& glyph = hidden ? blank : glyphs_[cells[k].ch];
-            Put(top_ + r, left_ + c, glyph, PenOf(cells[k], glyph.acs), out);
+            if (cells[k].attr != penCell.attr || glyph.acs != penAcs) {
+                penCell = cells[k];
+                penAcs = glyph.acs;
+                pen = PenOf(penCell, penAcs);
+            }
+            Put(top_ + r, left_ + c, glyph, pen, out);
             shown_[k] = cells[k];
         }
     }

@@ -6,7 +6,7 @@
 #include <term.h>
 
 #include <cwchar>
-#include <map>
+#include <algorithm>
 
 #include "platform/terminal_parts.h"
 
@@ -67,7 +67,13 @@ constexpr Binding TerminfoKeys[] = {
     {"kEND5", CtrlEnd},  {"kent", CharacterKey + 13}, {"kbs", CharacterKey + 8},
 };
 
-using Sequences = std::map<std::string, int, std::less<>>;
+using Sequences = std::vector<std::pair<std::string, int>>;
+
+// The first bound sequence not before KEY.
+Sequences::const_iterator LowerBound(const Sequences& sequences, std::string_view key) {
+    return std::lower_bound(sequences.begin(), sequences.end(), key,
+                            [](const auto& entry, std::string_view k) { return entry.first < k; });
+}
 
 // A terminfo string worth binding: set, and an escape sequence (a single
 // byte such as kbs=^? is decoded as a character anyway).
@@ -94,7 +100,7 @@ Match LongestMatch(const Sequences& sequences, std::string_view bytes) {
     Match match;
     for (std::size_t length = 1; length <= bytes.size(); ++length) {
         std::string_view prefix = bytes.substr(0, length);
-        auto it = sequences.lower_bound(prefix);
+        auto it = LowerBound(sequences, prefix);
         if (it == sequences.end() || !StartsWith(it->first, prefix)) return match;
         if (it->first.size() == length) {
             match.key = it->second;
@@ -184,7 +190,9 @@ std::size_t Decode(const Sequences& sequences, std::string_view bytes, bool last
 }  // namespace
 
 KeyDecoder::KeyDecoder() {
-    for (const Binding& b : Bindings) Bind(b.sequence, b.scan);
+    std::vector<Pending> pending;
+    for (const Binding& b : Bindings) pending.push_back({b.sequence, b.scan, true});
+    BindAll(std::move(pending));
 }
 
 void KeyDecoder::BindTerminfo() {
@@ -194,18 +202,40 @@ void KeyDecoder::BindTerminfo() {
     // after it. They never displace a common form. The mouse's kmous is
     // only the start of its reports (Esc [ < ...), which are dropped whole as
     // any other unknown sequence.
+    std::vector<Pending> pending;
     for (const char* const* name = strnames; *name != nullptr; ++name) {
         if ((*name)[0] != 'k' || std::string_view(*name) == "kmous") continue;
-        if (const char* sequence = EscapeCapability(*name)) sequences_.try_emplace(sequence, NoKey);
+        if (const char* sequence = EscapeCapability(*name)) pending.push_back({sequence, NoKey, false});
     }
     for (const Binding& b : TerminfoKeys)
-        if (const char* sequence = EscapeCapability(b.sequence)) sequences_.insert_or_assign(sequence, b.scan);
+        if (const char* sequence = EscapeCapability(b.sequence)) pending.push_back({sequence, b.scan, true});
+    BindAll(std::move(pending));
 }
 
-void KeyDecoder::Bind(std::string_view sequence, int scan) {
-    if (sequence.size() < 2 || sequence[0] != Esc) return;
-    sequences_.insert_or_assign(std::string(sequence), scan);
+// Sorted once rather than inserted one by one. Where a sequence comes more
+// than once, the last binding that replaces wins, else the first; those
+// bound before replace. PENDING's texts need only last for the call.
+void KeyDecoder::BindAll(std::vector<Pending> pending) {
+    std::vector<Pending> all;
+    all.reserve(sequences_.size() + pending.size());
+    for (const auto& [sequence, scan] : sequences_) all.push_back({sequence, scan, true});
+    for (const Pending& p : pending)
+        if (p.sequence.size() >= 2 && p.sequence[0] == Esc) all.push_back(p);
+    std::stable_sort(all.begin(), all.end(), [](const Pending& a, const Pending& b) { return a.sequence < b.sequence; });
+    std::vector<std::pair<std::string, int>> sorted;
+    sorted.reserve(all.size());
+    for (std::size_t i = 0; i < all.size();) {
+        int scan = all[i].scan;
+        std::size_t j = i + 1;
+        for (; j < all.size() && all[j].sequence == all[i].sequence; ++j)
+            if (all[j].replace) scan = all[j].scan;
+        sorted.emplace_back(all[i].sequence, scan);
+        i = j;
+    }
+    sequences_ = std::move(sorted);
 }
+
+void KeyDecoder::Bind(std::string_view sequence, int scan) { BindAll({{sequence, scan, true}}); }
 
 void KeyDecoder::Take(std::string_view bytes, std::deque<std::uint8_t>& keys) {
     if (held_.empty()) {

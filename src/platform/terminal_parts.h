@@ -8,10 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -68,6 +69,8 @@ public:
     void LeaveTitle(std::string& out);
     // Makes the next Paint draw everything, after the screen was cleared.
     void Invalidate() { valid_ = false; }
+    // The cells of the last picture painted.
+    std::span<const Cell, ScreenCells> Shown() const { return shown_; }
     void SetBorder(int colour);
     // Appends the bytes that show cells with the cursor at row/col (from 1)
     // in shape 0 hidden, 1 underline or 2 block.
@@ -85,6 +88,7 @@ private:
         unsigned modes = 0;
         int fg = -1, bg = -1;
         int acs = -1;  // line-drawing set on (1), off (0), not known (-1)
+        bool operator==(const Pen&) const = default;
     };
     struct Glyph {
         char bytes[8];
@@ -163,7 +167,16 @@ public:
     void Flush(std::deque<std::uint8_t>& keys);
 
 private:
-    std::map<std::string, int, std::less<>> sequences_;  // sequence -> scan code
+    // Sequence and scan code, sorted by sequence, in one block: a key's
+    // lookup, after the program slept, touches a few cache lines rather
+    // than the scattered nodes of a tree.
+    std::vector<std::pair<std::string, int>> sequences_;
+    struct Pending {
+        std::string_view sequence;
+        int scan;
+        bool replace;  // over a binding of the same sequence before it
+    };
+    void BindAll(std::vector<Pending> pending);
     std::string held_;
 };
 

@@ -116,10 +116,12 @@ void AllocateRecordTable() {
         ++capacity;
         free = free > SlotBytes ? free - SlotBytes : 0;
     } while (free >= MemoryReserve && capacity < MaxRecordSlots);
-    // A slot's text is allocated when a record is written to it: 2222
-    // blocks taken here would be some 150 pages of memory touched at every
-    // start, most of the time the program took to show its first screen.
-    RecordTable.assign(static_cast<std::size_t>(capacity) + 1, std::string());
+    // Slots come into being as records are written to them: 2223 empty
+    // strings made here would be 18 pages of memory touched at every start,
+    // and a slot's text is allocated only when written. The room reserved
+    // keeps a slot where it is while the table grows.
+    std::vector<std::string>().swap(RecordTable);
+    RecordTable.reserve(static_cast<std::size_t>(capacity) + 1);
     RecordCapacity = capacity;
 }
 
@@ -129,13 +131,19 @@ void ReleaseRecordTable() {
 }
 
 const std::string& Slot(RecordNumber r) {
-    if (r < 1 || r > RecordCapacity) return NoSlot;
-    return RecordTable[static_cast<std::size_t>(r)];
+    auto at = static_cast<std::size_t>(r);
+    if (r < 1 || r > RecordCapacity || at >= RecordTable.size()) return NoSlot;
+    return RecordTable[at];
 }
 
 void WriteSlot(RecordNumber r, const std::string& text) {
+    auto at = static_cast<std::size_t>(r);
     if (r < 1 || r > RecordCapacity) return;
-    RecordTable[static_cast<std::size_t>(r)].assign(text, 0, MaxRecordLength);
+    if (at >= RecordTable.size()) {
+        if (text.empty()) return;  // a slot not yet made is empty
+        RecordTable.resize(at + 1);
+    }
+    RecordTable[at].assign(text, 0, MaxRecordLength);
 }
 
 char SlotKind(RecordNumber r) {
@@ -193,18 +201,27 @@ std::string PersonName(RecordNumber r) {
         middle = ui::Cut(f.text, NameLength);
         first = ui::Cut(NextField(r, f.next).text, NameLength);
     }
-    std::string name = first;
+    // Built in place: the browser writes some ten names at every key.
+    std::string name;
+    name.reserve(first.size() + middle.size() + last.size() + 2);
+    name += first;
     if (!first.empty()) name += ' ';
     name += middle;
     if (!middle.empty()) name += ' ';
     name += last;
-    return ui::Cut(name, FieldReadLength);
+    if (name.size() > FieldReadLength) name.resize(FieldReadLength);
+    return name;
 }
 
 std::string PersonLabel(RecordNumber r) {
+    constexpr std::size_t Width = 31;
     std::string name = PersonName(r);
-    int lead = (31 - static_cast<int>(name.size())) / 2;
-    return ui::Cut(ui::FillString(' ', lead) + name + ui::FillString(' ', 15), 31);
+    std::size_t lead = name.size() < Width ? (Width - name.size()) / 2 : 0;
+    std::string label;
+    label.reserve(lead + name.size() + 15);
+    label.append(lead, ' ').append(name).append(15, ' ');
+    if (label.size() > Width) label.resize(Width);
+    return label;
 }
 
 RecordNumber FindFreeRecord() {

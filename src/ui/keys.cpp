@@ -61,75 +61,6 @@ void RunHotKeyHandler() {
     EditExitCode = 255;
 }
 
-}  // namespace
-
-void KeyStartup() {
-    InsertMode = true;
-    PadChar = '_';
-    HotKey = 0;
-    ScreenSaveMinutes = 0;
-    HotKeyHandler = nullptr;
-}
-
-std::uint8_t ReadKeyCode() {
-    if (ErrorShowing) {
-        WriteAt(25, 1, FillString(' ', 60), StatusAttr);
-        ErrorShowing = false;
-    }
-    IsExtendedKey = false;
-    Cancelled = false;
-    std::uint8_t c = platform::Current->ReadKey();
-    if (c == 0) {
-        c = platform::Current->ReadKey();
-        IsExtendedKey = true;
-    } else if (c == key::CtrlC || c == key::Esc) {
-        Cancelled = true;
-    }
-    return c;
-}
-
-void WaitKey() {
-    for (;;) {
-        bool firstPass = true;
-        std::int16_t idleStart = 0;
-        while (!platform::Current->KeyAvailable()) {
-            WriteAt(1, 2, DateText(), InverseAttr);
-            WriteAt(1, 37, TimeText(), InverseAttr);
-            if (firstPass) idleStart = MinuteOfDay, firstPass = false;
-            ShowIndicators();
-            if (ScreenSaveMinutes > 0 &&
-                static_cast<std::int16_t>(MinuteOfDay - idleStart) > ScreenSaveMinutes) {
-                RunScreenSaver();
-                firstPass = true;
-                continue;
-            }
-            SetCursor(0, 0, 0);
-            PresentScreen();
-            platform::Current->WaitForEvent();
-        }
-        LastKey = ReadKeyCode();
-        if (IsExtendedKey && LastKey == HotKey && HotKey != 0 && HotKeyHandler) {
-            RunHotKeyHandler();
-            continue;
-        }
-        return;
-    }
-}
-
-bool PollEscape() {
-    LastKey = 0;
-    bool escape = false;
-    if (platform::Current->KeyAvailable()) {
-        LastKey = ReadKeyCode();
-        escape = LastKey == key::Esc && !IsExtendedKey;
-    }
-    WriteAt(1, 2, DateText() + "     " + TimeText(), InverseAttr);
-    PresentScreen();
-    return escape;
-}
-
-namespace {
-
 // The date and time as the top line shows them. They change once a minute
 // but are written at every pass of the key wait, so the texts are kept
 // until the clock shows another minute.
@@ -163,6 +94,72 @@ const ClockTexts& Clock() {
 }
 
 }  // namespace
+
+void KeyStartup() {
+    InsertMode = true;
+    PadChar = '_';
+    HotKey = 0;
+    ScreenSaveMinutes = 0;
+    HotKeyHandler = nullptr;
+}
+
+std::uint8_t ReadKeyCode() {
+    if (ErrorShowing) {
+        WriteAt(25, 1, FillString(' ', 60), StatusAttr);
+        ErrorShowing = false;
+    }
+    IsExtendedKey = false;
+    Cancelled = false;
+    std::uint8_t c = platform::Current->ReadKey();
+    if (c == 0) {
+        c = platform::Current->ReadKey();
+        IsExtendedKey = true;
+    } else if (c == key::CtrlC || c == key::Esc) {
+        Cancelled = true;
+    }
+    return c;
+}
+
+void WaitKey() {
+    for (;;) {
+        bool firstPass = true;
+        std::int16_t idleStart = 0;
+        while (!platform::Current->KeyAvailable()) {
+            const ClockTexts& clock = Clock();
+            WriteAt(1, 2, clock.date, InverseAttr);
+            WriteAt(1, 37, clock.time, InverseAttr);
+            if (firstPass) idleStart = MinuteOfDay, firstPass = false;
+            ShowIndicators();
+            if (ScreenSaveMinutes > 0 &&
+                static_cast<std::int16_t>(MinuteOfDay - idleStart) > ScreenSaveMinutes) {
+                RunScreenSaver();
+                firstPass = true;
+                continue;
+            }
+            SetCursor(0, 0, 0);
+            PresentScreen();
+            platform::Current->WaitForEvent();
+        }
+        LastKey = ReadKeyCode();
+        if (IsExtendedKey && LastKey == HotKey && HotKey != 0 && HotKeyHandler) {
+            RunHotKeyHandler();
+            continue;
+        }
+        return;
+    }
+}
+
+bool PollEscape() {
+    LastKey = 0;
+    bool escape = false;
+    if (platform::Current->KeyAvailable()) {
+        LastKey = ReadKeyCode();
+        escape = LastKey == key::Esc && !IsExtendedKey;
+    }
+    WriteAt(1, 2, DateText() + "     " + TimeText(), InverseAttr);
+    PresentScreen();
+    return escape;
+}
 
 std::string DateText() { return Clock().date; }
 

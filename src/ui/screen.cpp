@@ -1,5 +1,6 @@
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ui/text.h"
@@ -26,7 +27,12 @@ void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
     if (index >= 0 && index < platform::ScreenCells) Screen[static_cast<std::size_t>(index)] = {ch, attr};
 }
 
-std::string Chars(std::uint8_t ch, int count) { return FillString(static_cast<char>(ch), count); }
+// COUNT cells of CH from row/col on, as WriteAt writes a text of them (at
+// most 255, as FillString makes them).
+void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
+    int index = (row - 1) * platform::ScreenCols + (col - 1);
+    for (int i = 0; i < std::min(count, 255); ++i) PutCell(index++, ch, attr);
+}
 
 // What the platform was last given to show. Presenting the same cells with
 // the same cursor and border again shows nothing new, and a report presents
@@ -43,29 +49,32 @@ Shown shown;
 
 std::uint8_t ShadeAttr() { return static_cast<std::uint8_t>(BackgroundColor + StandardColor % 8); }
 
-void WriteAt(int row, int col, const std::string& text, std::uint8_t attr) {
+void WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
     for (char c : text) PutCell(index++, static_cast<std::uint8_t>(c), attr);
 }
 
-void WriteTag(int row, int col, const std::string& text) {
-    WriteAt(row, col, "\xDD" + Cut(text, 80) + "\xDE", InverseAttr);
+void WriteTag(int row, int col, std::string_view text) {
+    PutCell((row - 1) * platform::ScreenCols + (col - 1), 0xDD, InverseAttr);
+    text = text.substr(0, 80);
+    WriteAt(row, col + 1, text, InverseAttr);
+    PutCell((row - 1) * platform::ScreenCols + col + static_cast<int>(text.size()), 0xDE, InverseAttr);
 }
 
 void DrawBox(int top, int left, int height, int width, std::uint8_t attr) {
+    // Cell by cell: the browser draws some twenty boxes at every key.
     Frame f = FrameOf(BoxStyle);
     int inner = width - 2;
     auto line = [&](int row, std::uint8_t l, std::uint8_t mid, std::uint8_t r) {
-        std::string s(1, static_cast<char>(l));
-        s += Chars(mid, inner);
-        s += static_cast<char>(r);
-        WriteAt(row, left, s, attr);
+        FillAt(row, left, l, 1, attr);
+        FillAt(row, left + 1, mid, inner, attr);
+        FillAt(row, left + 1 + std::clamp(inner, 0, 255), r, 1, attr);
     };
     line(top, f.topLeft, f.top, f.topRight);
     for (int r = top + 1; r <= top + height - 2; ++r) {
-        WriteAt(r, left, std::string(1, static_cast<char>(f.side)), attr);
-        if (BoxFill != 0) WriteAt(r, left + 1, Chars(BoxFill, inner), attr);
-        WriteAt(r, left + width - 1, std::string(1, static_cast<char>(f.side)), attr);
+        FillAt(r, left, f.side, 1, attr);
+        if (BoxFill != 0) FillAt(r, left + 1, BoxFill, inner, attr);
+        FillAt(r, left + width - 1, f.side, 1, attr);
     }
     line(top + height - 1, f.bottomLeft, f.bottom, f.bottomRight);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -50,8 +51,8 @@ inline std::vector<std::array<Cell, platform::ScreenCells>> ScreenSaveStack;
 // colour without its intensity on the background.
 std::uint8_t ShadeAttr();
 
-void WriteAt(int row, int col, const std::string& text, std::uint8_t attr);
-void WriteTag(int row, int col, const std::string& text);
+void WriteAt(int row, int col, std::string_view text, std::uint8_t attr);
+void WriteTag(int row, int col, std::string_view text);
 void DrawBox(int top, int left, int height, int width, std::uint8_t attr);
 void PushScreen();
 void DropScreen();
