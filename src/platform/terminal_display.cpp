@@ -57,6 +57,21 @@ bool XtermLike(const char* type) {
     return false;
 }
 
+// The first column from c on, before end, whose cell differs between the
+// rows at first of a and b; end when none. Unchanged cells are passed four
+// at a time.
+int NextChange(const Cell* a, const Cell* b, std::size_t first, int c, int end) {
+    static_assert(sizeof(Cell) == 2);
+    for (; c + 4 <= end; c += 4) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + first + static_cast<std::size_t>(c), sizeof x);
+        std::memcpy(&y, b + first + static_cast<std::size_t>(c), sizeof y);
+        if (x != y) break;
+    }
+    while (c < end && a[first + static_cast<std::size_t>(c)] == b[first + static_cast<std::size_t>(c)]) ++c;
+    return c;
+}
+
 }  // namespace
 
 std::string Capability(const char* name) {
@@ -312,7 +327,11 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, 
         Pen pen = PenOf(penCell, penAcs);
         for (int c = from; c < to; ++c) {
             std::size_t k = first + static_cast<std::size_t>(c);
-            if (valid_ && cells[k] == shown_[k]) continue;
+            if (valid_ && cells[k] == shown_[k]) {
+                c = NextChange(cells.data(), shown_.data(), first, c, to);
+                if (c == to) break;
+                k = first + static_cast<std::size_t>(c);
+            }
             // A monochrome display shows a cell without foreground and
             // background as a blank.
             bool hidden = !colour_ && (cells[k].attr & 0x77) == 0;

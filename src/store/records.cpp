@@ -82,14 +82,26 @@ std::string Encode(char kind, const std::array<FieldRef, N>& fields) {
     return record;
 }
 
+// The field of slot r at position into text, cut to max (and to
+// FieldReadLength); returns the position after it. Written in place, so
+// that a buffer's strings keep their room: the browser reads some ten
+// records at every key.
+int ReadField(RecordNumber r, int position, std::string& text, std::size_t max) {
+    const std::string& s = Slot(r);
+    std::size_t start = static_cast<std::size_t>(std::max(position, 1) - 1);
+    std::size_t sep = start < s.size() ? s.find(FieldSeparator, start) : std::string::npos;
+    if (sep == std::string::npos) {
+        text.clear();
+        return position;
+    }
+    text.assign(s, start, std::min({sep - start, FieldReadLength, max}));
+    return position + static_cast<int>(sep - start) + 1;
+}
+
 template <std::size_t N>
 void Decode(RecordNumber r, const std::array<FieldRef, N>& fields) {
     int position = 2;
-    for (const auto& f : fields) {
-        Field field = NextField(r, position);
-        *f.text = ui::Cut(field.text, f.max);
-        position = field.next;
-    }
+    for (const auto& f : fields) position = ReadField(r, position, *f.text, f.max);
 }
 
 std::string LinkText(RecordNumber r) { return r > 0 ? ui::IntToText(static_cast<std::int16_t>(r)) : std::string(); }
@@ -157,13 +169,9 @@ bool IsFreeSlot(RecordNumber r) {
 }
 
 Field NextField(RecordNumber r, int position) {
-    const std::string& s = Slot(r);
-    std::size_t start = static_cast<std::size_t>(std::max(position, 1) - 1);
-    if (start >= s.size()) return {{}, position};
-    std::size_t sep = s.find(FieldSeparator, start);
-    if (sep == std::string::npos) return {{}, position};
-    int k = static_cast<int>(sep - start) + 1;
-    return {ui::Cut(s.substr(start, sep - start), FieldReadLength), position + k};
+    Field field{{}, position};
+    field.next = ReadField(r, position, field.text, FieldReadLength);
+    return field;
 }
 
 void LoadPerson(RecordNumber r) { Decode(r, FieldsOf(PersonBuffer)); }
@@ -195,11 +203,9 @@ std::string PersonName(RecordNumber r) {
         middle = ui::Cut(PersonBuffer.MiddleName, NameLength);
         first = ui::Cut(PersonBuffer.FirstName, NameLength);
     } else {
-        Field f = NextField(r, 2);
-        last = ui::Cut(f.text, NameLength);
-        f = NextField(r, f.next);
-        middle = ui::Cut(f.text, NameLength);
-        first = ui::Cut(NextField(r, f.next).text, NameLength);
+        int at = ReadField(r, 2, last, NameLength);
+        at = ReadField(r, at, middle, NameLength);
+        ReadField(r, at, first, NameLength);
     }
     // Built in place: the browser writes some ten names at every key.
     std::string name;

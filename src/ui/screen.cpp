@@ -31,7 +31,9 @@ void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
 // most 255, as FillString makes them).
 void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
-    for (int i = 0; i < std::min(count, 255); ++i) PutCell(index++, ch, attr);
+    int from = std::clamp(index, 0, platform::ScreenCells);
+    int to = std::clamp(index + std::clamp(count, 0, 255), 0, platform::ScreenCells);
+    if (from < to) std::fill(Screen.begin() + from, Screen.begin() + to, Cell{ch, attr});
 }
 
 // What the platform was last given to show. Presenting the same cells with
@@ -51,7 +53,11 @@ std::uint8_t ShadeAttr() { return static_cast<std::uint8_t>(BackgroundColor + St
 
 void WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
-    for (char c : text) PutCell(index++, static_cast<std::uint8_t>(c), attr);
+    // The part of the text that falls on the screen.
+    long from = std::max(0L, -static_cast<long>(index));
+    long to = std::min(static_cast<long>(text.size()), static_cast<long>(platform::ScreenCells) - index);
+    for (long i = from; i < to; ++i)
+        Screen[static_cast<std::size_t>(index + i)] = {static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), attr};
 }
 
 void WriteTag(int row, int col, std::string_view text) {
