@@ -168,6 +168,12 @@ TEST_F(DisplayTest, PaintsEveryCellAndThenOnlyWhatChanged) {
     ExpectShown(model, 0, 0);
     EXPECT_LT(update.size(), 40u * 4 + 40) << "a small change rewrote more than it changed";
 
+    // Changes scattered over a row: at both ends, side by side, and between
+    // runs of unchanged cells short and long.
+    for (int c : {0, 2, 3, 9, 30, 31, 36, 78, 79}) cells_[static_cast<std::size_t>(12 * 80 + c)] = {'#', 0x4E};
+    model.Play(Paint());
+    ExpectShown(model, 0, 0);
+
     // The cursor: shown and placed at row 3, column 12.
     update = Paint(1, 3, 12);
     EXPECT_NE(update.find("\033[3;12H"), std::string::npos);
