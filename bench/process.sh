@@ -109,6 +109,7 @@ idle() {
     browser=$(start idle-browser)
     open_browser idle-browser "$browser"
     sleep 1
+    : >"$WORK/idle.ready"
     m0=$(cpu_ns "$menu") mc0=$(switches "$menu")
     b0=$(cpu_ns "$browser") bc0=$(switches "$browser")
     sleep "$IDLE_SECONDS"
@@ -121,11 +122,6 @@ idle() {
     awk -v n=$(($(switches "$browser") - bc0)) -v s="$IDLE_SECONDS" \
         'BEGIN {printf "idle_browser_wakeups_per_minute %.1f\n", n * 60 / s}'
 }
-idle_job=
-if part idle; then
-    idle >"$WORK/idle.txt" &
-    idle_job=$!
-fi
 
 # --- Start-up: from the execve of a program to its first wait for a key
 # (the first poll with a timeout), which comes right after the writes that
@@ -169,6 +165,16 @@ for name in startup_ms startup_floor_ms startup_above_floor_ms startup_ratio; do
     grep -q "^$name " "$WORK/startup.txt" || continue
     echo "$name $(awk -v n="$name" '$1 == n {print $2}' "$WORK/startup.txt" | median)"
 done
+
+# The idling sessions start only now, and what follows waits for them to
+# be set up: copying the trees and reading the full table would share the
+# host with what is timed.
+idle_job=
+if part idle; then
+    idle >"$WORK/idle.txt" &
+    idle_job=$!
+    wait_for 600 test -e "$WORK/idle.ready" || { echo "process.sh: the idling sessions did not start" >&2; exit 1; }
+fi
 
 # --- CPU per key in the terminal and bytes per key: a session per run.
 bytes_of() { stat -c %s "$1"; }
