@@ -72,6 +72,19 @@ int NextChange(const Cell* a, const Cell* b, std::size_t first, int c, int end) 
     return c;
 }
 
+// One past the last column before end, from begin on, whose cell differs;
+// begin when none.
+int LastChange(const Cell* a, const Cell* b, std::size_t first, int begin, int end) {
+    for (; end - 4 >= begin; end -= 4) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + first + static_cast<std::size_t>(end - 4), sizeof x);
+        std::memcpy(&y, b + first + static_cast<std::size_t>(end - 4), sizeof y);
+        if (x != y) break;
+    }
+    while (end > begin && a[first + static_cast<std::size_t>(end - 1)] == b[first + static_cast<std::size_t>(end - 1)]) --end;
+    return end;
+}
+
 }  // namespace
 
 std::string Capability(const char* name) {
@@ -318,8 +331,8 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, 
         // Only the cells from the first change to the last are looked at.
         int from = 0, to = ScreenCols;
         if (valid_) {
-            while (cells[first + static_cast<std::size_t>(from)] == shown_[first + static_cast<std::size_t>(from)]) ++from;
-            while (cells[first + static_cast<std::size_t>(to - 1)] == shown_[first + static_cast<std::size_t>(to - 1)]) --to;
+            from = NextChange(cells.data(), shown_.data(), first, 0, ScreenCols);
+            to = LastChange(cells.data(), shown_.data(), first, from, ScreenCols);
         }
         // Neighbours mostly share their attribute: its pen is worked out once.
         Cell penCell{0, 0};
