@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <span>
@@ -84,12 +85,19 @@ private:
     // Attributes as the terminal has them: the modes bits, a colour index or
     // -1 for not known.
     enum Mode : unsigned { Bold = 1, Blink = 2, Reverse = 4, Underline = 8 };
+    // Four bytes, compared at every cell written.
     struct Pen {
-        unsigned modes = 0;
-        int fg = -1, bg = -1;
-        int acs = -1;  // line-drawing set on (1), off (0), not known (-1)
-        bool operator==(const Pen&) const = default;
+        std::uint8_t modes = 0;
+        std::int8_t fg = -1, bg = -1;
+        std::int8_t acs = -1;  // line-drawing set on (1), off (0), not known (-1)
+        bool operator==(const Pen& other) const { return Packed() == other.Packed(); }
+        std::uint32_t Packed() const {
+            std::uint32_t bits;
+            std::memcpy(&bits, this, sizeof bits);
+            return bits;
+        }
     };
+    static_assert(sizeof(Pen) == 4);
     struct Glyph {
         char bytes[8];
         std::uint8_t length;
