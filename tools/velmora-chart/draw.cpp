@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -70,10 +71,13 @@ enum class Style { Regular, Bold, Title };
 
 // The text of one chart: one pango context with the drawing's font options,
 // and each distinct line itemized and shaped once (with font fallback), for
-// measuring and again for drawing, so that every box fits its text.
+// measuring and again for drawing, so that every box fits its text. Without
+// blanks, glyphs that draw nothing (spaces) keep their room but are not
+// drawn: for surfaces that keep no text, where they would only be empty
+// glyph elements.
 class Texts {
 public:
-    Texts() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+    explicit Texts(bool blanks) : blanks_(blanks), context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
         PangoContext* c = context_.get();
         pango_cairo_context_set_resolution(c, 72);
         cairo_font_options_t* options = cairo_font_options_create();
@@ -102,6 +106,7 @@ public:
     }
 
 private:
+    bool blanks_;
     Context context_;
     PangoShapeFlags flags_ = PANGO_SHAPE_NONE;
     AttrList fonts_[3];
@@ -140,12 +145,24 @@ private:
             top = std::min(top, logical.y);
             bottom = std::max(bottom, logical.y + logical.height);
             run.width = logical.width;
+            if (!blanks_) DropBlanks(run);
             line.width += logical.width;
             line.runs.push_back(std::move(run));
         }
         g_list_free(items);
         line.ascent = -top;
         line.height = bottom - top;
+    }
+
+    static void DropBlanks(Run& run) {
+        PangoFont* font = run.item->analysis.font;
+        for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+            PangoGlyph& glyph = run.glyphs->glyphs[i].glyph;
+            if (glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
+            PangoRectangle ink;
+            pango_font_get_glyph_extents(font, glyph, &ink, nullptr);
+            if (ink.width == 0 || ink.height == 0) glyph = PANGO_GLYPH_EMPTY;
+        }
     }
 };
 
@@ -297,27 +314,23 @@ void DrawFan(cairo_t* cr, Texts& texts, const chart::Family& family, const chart
 
 // ---- Pages ----
 
-// Keeps cairo's output. An SVG comes as small writes around one write of
-// the whole page: room to spare past that write keeps the few after it from
-// copying the page again.
-cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-    std::string& bytes = *static_cast<std::string*>(closure);
-    if (bytes.capacity() - bytes.size() < length)
-        bytes.reserve(std::max(2 * bytes.capacity(), bytes.size() + length + (1 << 16)));
-    bytes.append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+// Hands cairo's output on to the writer.
+cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    const platform::Writer& write = *static_cast<const platform::Writer*>(closure);
+    return write({reinterpret_cast<const char*>(data), length}) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
-std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees,
-                      double dpi, std::string& error) {
-    Texts texts;
+bool DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees, double dpi,
+               const platform::Writer& write, std::string& error) {
+    // PDF keeps the text, spaces included, for finding and copying.
+    std::optional<Texts> texts(std::in_place, format == Format::Pdf);
     auto measure = [&](const std::vector<std::string>& lines) {
-        chart::Size s = texts.Lines(lines).Size();
+        chart::Size s = texts->Lines(lines).Size();
         return chart::Size{std::ceil(s.width + 2 * Padding), std::ceil(s.height + 2 * Padding)};
     };
-    Block heading = texts.Title(page.title);
+    Block heading = texts->Title(page.title);
     chart::Size title = heading.Size();
 
     bool isFan = kind == Kind::Fan || kind == Kind::DescendantFan;
@@ -337,20 +350,20 @@ std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, 
     double width = std::ceil(std::max(size.width, title.width) + 2 * Margin);
     double height = std::ceil(size.height + title.height + TitleGap + 2 * Margin);
 
-    std::string bytes;
+    void* closure = const_cast<platform::Writer*>(&write);
     Surface surface;
     double scale = 1;
     if (format == Format::Svg) {
-        surface.reset(cairo_svg_surface_create_for_stream(Append, &bytes, width, height));
+        surface.reset(cairo_svg_surface_create_for_stream(Write, closure, width, height));
     } else if (format == Format::Pdf) {
-        surface.reset(cairo_pdf_surface_create_for_stream(Append, &bytes, width, height));
+        surface.reset(cairo_pdf_surface_create_for_stream(Write, closure, width, height));
     } else {
         scale = dpi / 72;
         if (width * scale > MaxPixels || height * scale > MaxPixels) {
             error = "the chart is " + std::to_string(static_cast<long>(width * scale)) + " by " +
                     std::to_string(static_cast<long>(height * scale)) +
                     " pixels, too large for a PNG at this --dpi; choose a lower one, or SVG or PDF";
-            return {};
+            return false;
         }
         surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * scale)),
                                                  static_cast<int>(std::ceil(height * scale))));
@@ -363,18 +376,20 @@ std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, 
     ShowCentred(cr.get(), heading, {width / 2, Margin + title.height / 2});
     cairo_translate(cr.get(), (width - size.width) / 2, Margin + title.height + TitleGap);
     if (isFan)
-        DrawFan(cr.get(), texts, family, fan);
+        DrawFan(cr.get(), *texts, family, fan);
     else
-        DrawTree(cr.get(), texts, tree);
+        DrawTree(cr.get(), *texts, tree);
     cr.reset();
+    // Drawn: the memory of the shaped text can serve cairo's finishing.
+    texts.reset();
     cairo_surface_flush(surface.get());
-    if (format == Format::Png) cairo_surface_write_to_png_stream(surface.get(), Append, &bytes);
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    if (format == Format::Png) status = cairo_surface_write_to_png_stream(surface.get(), Write, closure);
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(cairo_surface_status(surface.get()));
-        return {};
-    }
-    return bytes;
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+    if (status == CAIRO_STATUS_WRITE_ERROR) return false;
+    if (status != CAIRO_STATUS_SUCCESS) error = cairo_status_to_string(status);
+    return status == CAIRO_STATUS_SUCCESS;
 }
 
 void ReleaseFonts() {
