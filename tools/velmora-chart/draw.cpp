@@ -1,7 +1,7 @@
 // Pictures with cairo and pango. Text is measured and drawn from the same
-// shaped blocks, without hinted metrics, so every box fits its text on every
+// shaped lines, without hinted metrics, so every box fits its text on every
 // surface. One unit of the layouts is one point (1/72 inch); a page is
-// sized to its chart.
+// sized to its chart, and its bytes go to the writer as cairo makes them.
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
