@@ -71,13 +71,13 @@ enum class Style { Regular, Bold, Title };
 
 // The text of one chart: one pango context with the drawing's font options,
 // and each distinct line itemized and shaped once (with font fallback), for
-// measuring and again for drawing, so that every box fits its text. Without
-// blanks, glyphs that draw nothing (spaces) keep their room but are not
-// drawn: for surfaces that keep no text, where they would only be empty
-// glyph elements.
+// measuring and again for drawing, so that every box fits its text. For a
+// surface that keeps no text (keepText false), glyphs that draw nothing
+// (spaces) keep their room but are not drawn: there they would only be
+// empty glyph elements.
 class Texts {
 public:
-    explicit Texts(bool blanks) : blanks_(blanks), context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+    explicit Texts(bool keepText) : keepText_(keepText), context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
         PangoContext* c = context_.get();
         pango_cairo_context_set_resolution(c, 72);
         cairo_font_options_t* options = cairo_font_options_create();
@@ -99,6 +99,8 @@ public:
         return block;
     }
 
+    bool KeepsText() const { return keepText_; }
+
     Block Title(const std::string& text) {
         Block block;
         Add(block, Shaped(Style::Title, text));
@@ -106,7 +108,7 @@ public:
     }
 
 private:
-    bool blanks_;
+    bool keepText_;
     Context context_;
     PangoShapeFlags flags_ = PANGO_SHAPE_NONE;
     AttrList fonts_[3];
@@ -145,7 +147,7 @@ private:
             top = std::min(top, logical.y);
             bottom = std::max(bottom, logical.y + logical.height);
             run.width = logical.width;
-            if (!blanks_) DropBlanks(run);
+            if (!keepText_) DropBlanks(run);
             line.width += logical.width;
             line.runs.push_back(std::move(run));
         }
@@ -166,25 +168,89 @@ private:
     }
 };
 
-// Draws a block with its top left corner at the current point, each line
+// Calls show(line, run, x, y) for each run of a block, (x, y) the start of
+// its baseline from the block's top left corner in pango units, each line
 // centred as a centred PangoLayout places it (on a whole unit when the
 // widths are whole units, as rounded glyph positions make them).
-void Show(cairo_t* cr, const Block& block) {
-    double x, y;
-    cairo_get_current_point(cr, &x, &y);
+void ForEachRun(const Block& block, auto&& show) {
     int top = 0;
     for (const Line* line : block.lines) {
         int left = (block.width - line->width) / 2;
         if (((block.width | line->width) & (PANGO_SCALE - 1)) == 0) left = PANGO_UNITS_ROUND(left);
         for (const Run& run : line->runs) {
-            cairo_move_to(cr, x + Points(left), y + Points(top + line->ascent));
-            PangoGlyphItem piece{run.item.get(), run.glyphs.get(), 0, 0, 0};
-            pango_cairo_show_glyph_item(cr, line->text.c_str(), &piece);
+            show(*line, run, left, top + line->ascent);
             left += run.width;
         }
         top += line->height;
     }
 }
+
+// Draws a block with its top left corner at the current point.
+void Show(cairo_t* cr, const Block& block) {
+    double x, y;
+    cairo_get_current_point(cr, &x, &y);
+    ForEachRun(block, [&](const Line& line, const Run& run, int left, int baseline) {
+        cairo_move_to(cr, x + Points(left), y + Points(baseline));
+        PangoGlyphItem piece{run.item.get(), run.glyphs.get(), 0, 0, 0};
+        pango_cairo_show_glyph_item(cr, line.text.c_str(), &piece);
+    });
+}
+
+// The glyphs of many blocks gathered per font and drawn together, each
+// placed by its offsets from the origin (in pango units: 2 million points,
+// far wider than any chart): tens of drawing operations for cairo to record
+// and write out where there would be thousands. For surfaces that keep no
+// text, as a glyph string goes without it. Drawn 64 blocks at a time, the
+// arrays cairo and pango make of the glyphs stay small and their memory is
+// used again.
+class Batch {
+public:
+    explicit Batch(cairo_t* cr) : cr_(cr) {}
+
+    // Adds a block with its top left corner at (x, y).
+    void Add(const Block& block, double x, double y) {
+        int left = pango_units_from_double(x), top = pango_units_from_double(y);
+        ForEachRun(block, [&](const Line&, const Run& run, int runLeft, int baseline) {
+            PangoGlyphString* glyphs = Of(run.item->analysis.font);
+            int at = left + runLeft;
+            for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+                PangoGlyphInfo glyph = run.glyphs->glyphs[i];
+                glyph.geometry.x_offset += at;
+                glyph.geometry.y_offset += top + baseline;
+                at += glyph.geometry.width;
+                glyph.geometry.width = 0;
+                if (glyph.glyph == PANGO_GLYPH_EMPTY) continue;
+                int n = glyphs->num_glyphs;
+                pango_glyph_string_set_size(glyphs, n + 1);
+                glyphs->glyphs[n] = glyph;
+                glyphs->log_clusters[n] = 0;
+            }
+        });
+        if (++blocks_ == Blocks) Draw();
+    }
+
+    // Draws what was added in the current source, and empties.
+    void Draw() {
+        for (auto& [font, glyphs] : fonts_) {
+            cairo_move_to(cr_, 0, 0);
+            pango_cairo_show_glyph_string(cr_, font, glyphs.get());
+        }
+        fonts_.clear();
+        blocks_ = 0;
+    }
+
+private:
+    static constexpr int Blocks = 64;
+    cairo_t* cr_;
+    int blocks_ = 0;
+    std::vector<std::pair<PangoFont*, Glyphs>> fonts_;  // a few, in order of use
+
+    PangoGlyphString* Of(PangoFont* font) {
+        for (auto& [f, glyphs] : fonts_)
+            if (f == font) return glyphs.get();
+        return fonts_.emplace_back(font, Glyphs(pango_glyph_string_new())).second.get();
+    }
+};
 
 // Draws a block centred on at, turned by angle and shrunk to fit room.
 void ShowCentred(cairo_t* cr, const Block& block, chart::Point at, double angle = 0, chart::Size room = {0, 0}) {
@@ -260,11 +326,22 @@ void DrawTree(cairo_t* cr, Texts& texts, const chart::TreeLayout& layout) {
     StrokeLines(cr, layout, false, 0.8);
     StrokeLines(cr, layout, true, 1.6);
     DrawBoxes(cr, layout);
+    std::optional<Batch> batch;
+    if (!texts.KeepsText()) batch.emplace(cr);
+    auto show = [&](const Block& block, chart::Point at) {
+        chart::Size size = block.Size();
+        if (batch)
+            batch->Add(block, at.x - size.width / 2, at.y - size.height / 2);
+        else
+            ShowCentred(cr, block, at);
+    };
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const auto& box : layout.boxes)
-        ShowCentred(cr, texts.Lines(box.lines), {box.rect.x + box.rect.width / 2, box.rect.y + box.rect.height / 2});
+        show(texts.Lines(box.lines), {box.rect.x + box.rect.width / 2, box.rect.y + box.rect.height / 2});
+    if (batch) batch->Draw();
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    for (const auto& label : layout.labels) ShowCentred(cr, texts.Lines({label.text}, true), label.at);
+    for (const auto& label : layout.labels) show(texts.Lines({label.text}, true), label.at);
+    if (batch) batch->Draw();
 }
 
 // ---- Fans ----
@@ -324,7 +401,8 @@ cairo_status_t Write(void* closure, const unsigned char* data, unsigned int leng
 
 bool DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees, double dpi,
                const platform::Writer& write, std::string& error) {
-    // PDF keeps the text, spaces included, for finding and copying.
+    // PDF keeps the text, spaces included, for finding and copying; SVG
+    // and PNG draw glyphs only.
     std::optional<Texts> texts(std::in_place, format == Format::Pdf);
     auto measure = [&](const std::vector<std::string>& lines) {
         chart::Size s = texts->Lines(lines).Size();
