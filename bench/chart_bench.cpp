@@ -55,18 +55,24 @@ void ReadDescendants(benchmark::State& state) {
 }
 BENCHMARK(ReadDescendants)->Unit(benchmark::kMillisecond);
 
-// Reading, measuring with pango, laying out and drawing the whole file.
+// Reading, measuring with pango, laying out and drawing the whole file. The
+// bytes go into one buffer kept from round to round, as the program hands
+// them on to its file; the file system's part is not measured.
 void Draw(benchmark::State& state, velmora_chart::Format format) {
     Table();
-    std::size_t bytes = 0;
+    std::string bytes;
+    platform::Writer keep = [&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    };
     for (auto _ : state) {
+        bytes.clear();
         std::string error;
         chart::Family family = chart::ReadDescendants(1, 99);
-        bytes = velmora_chart::DrawChart(velmora_chart::Kind::Descendants, family, {"Benchmark"}, format, 180, 96, error)
-                    .size();
+        velmora_chart::DrawChart(velmora_chart::Kind::Descendants, family, {"Benchmark"}, format, 180, 96, keep, error);
     }
     Counters(state);
-    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK_CAPTURE(Draw, Pdf, velmora_chart::Format::Pdf)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Draw, Svg, velmora_chart::Format::Svg)->UseRealTime()->Unit(benchmark::kMillisecond);

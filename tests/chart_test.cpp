@@ -174,6 +174,30 @@ TEST_F(Chart, EachFormatIsWhatItClaims) {
     EXPECT_NEAR(h2, 2 * h, 2);
 }
 
+// The picture goes into the file as it is drawn: a write that fails part
+// way stops the drawing and is told, and the old file stays.
+TEST_F(Chart, APictureThatCannotBeWrittenIsToldAndTheOldFileKept) {
+    chart::Family family;
+    family.nodes.emplace_back().person = {1, "\u00c9va Smith", "1926", ""};
+    family.generations = 1;
+    for (auto format : {velmora_chart::Format::Svg, velmora_chart::Format::Pdf, velmora_chart::Format::Png}) {
+        std::size_t pieces = 0;
+        platform::Writer failing = [&pieces](std::string_view) { return ++pieces < 2; };
+        std::string error;
+        EXPECT_FALSE(velmora_chart::DrawChart(velmora_chart::Kind::Descendants, family, {"Title"}, format, 180, 96,
+                                              failing, error));
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(pieces, 2u);
+    }
+    Family().WriteTo(s, 7, "Smith family");
+    s.WriteFile("old.svg", "old");
+    s.Platform().failWrites = true;
+    Outcome o = Tool({"descendants", "7", "1", "-o", s.Path("old.svg")});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "velmora-chart: cannot write " + s.Path("old.svg") + "\n");
+    EXPECT_EQ(s.ReadFile("old.svg"), "old");
+}
+
 TEST_F(Chart, BrokenLinksAreListedAndLeftOut) {
     test::Tree t = Family();
     t.SetField(7, 9, "10");    // a child link to a marriage record

@@ -228,6 +228,32 @@ TEST_F(CrashSafety, TheNextSaveRemovesTemporaryFilesOfEndedProcessesOnly) {
     EXPECT_EQ(Read(folder + "tree1.vlm"), "again\r\n");
 }
 
+// A file made while it is written: small pieces gathered and large ones
+// passed on arrive whole and in order; a maker that gives up part way keeps
+// the old file, and no temporary file stays.
+TEST_F(CrashSafety, AStreamedWriteIsWholeOrNotMadeAtAll) {
+    std::string path = folder + "chart.svg";
+    Write(path, OldFile);
+    std::string made;
+    auto make = [&made](const platform::Writer& write) {
+        for (std::size_t size : {1, 70000, 3, 65535, 2, 65536, 200000, 5}) {
+            std::string piece(size, static_cast<char>('a' + made.size() % 26));
+            made += piece;
+            if (!write(piece)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(platform::Current->StreamFileSafely(path, make));
+    EXPECT_EQ(Read(path), made);
+    auto givesUp = [](const platform::Writer& write) {
+        write("partial");
+        return false;
+    };
+    EXPECT_FALSE(platform::Current->StreamFileSafely(path, givesUp));
+    EXPECT_EQ(Read(path), made);
+    EXPECT_TRUE(Temporaries(folder).empty());
+}
+
 // A write that fails half-way (the file size limit stops it) keeps the old
 // file and leaves no temporary file; the program keeps the changes.
 TEST_F(CrashSafety, ASaveCutShortByTheFileSizeLimitKeepsTheOldTree) {

@@ -79,7 +79,7 @@ FileStamp StampFrom(const struct stat& st) {
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -91,6 +91,30 @@ bool WriteAll(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+// Gathers small pieces into one write; a large piece goes straight on.
+class FileWriter {
+public:
+    explicit FileWriter(int fd) : fd_(fd) {}
+
+    bool Write(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > Gather && !Flush()) return false;
+        if (bytes.size() >= Gather) return WriteAll(fd_, bytes);
+        buffer_.append(bytes);
+        return true;
+    }
+
+    bool Flush() {
+        bool ok = WriteAll(fd_, buffer_);
+        buffer_.clear();
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t Gather = 1 << 16;
+    int fd_;
+    std::string buffer_;
+};
 
 }  // namespace
 
@@ -153,6 +177,11 @@ std::optional<std::string> Platform::ReadFile(const std::string& path) {
 }
 
 bool Platform::WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written) {
+    return StreamFileSafely(path, [&bytes](const Writer& write) { return write(bytes); }, written);
+}
+
+bool Platform::StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
+                                FileStamp* written) {
     if (!Nameable(path)) return false;
     RemoveOrphans(*this, FolderOf(path), NameOf(path));
     std::string temp = FolderOf(path) + TempName(NameOf(path), ::getpid());
@@ -160,7 +189,8 @@ bool Platform::WriteFileSafely(const std::string& path, const std::string& bytes
     if (fd < 0) return false;
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    FileWriter out(fd);
+    bool ok = produce([&out](std::string_view bytes) { return out.Write(bytes); }) && out.Flush() && ::fsync(fd) == 0;
     // The rename keeps the inode, the size and the modification time.
     struct stat st {};
     if (ok && written) ok = ::fstat(fd, &st) == 0;

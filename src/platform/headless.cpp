@@ -81,13 +81,14 @@ std::uint8_t Headless::PrintByte(std::uint8_t byte) {
     return 0;
 }
 
-bool Headless::WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written) {
+bool Headless::StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
+                                FileStamp* written) {
     if (failWrites) return false;
     if (!failWritesTo.empty() && path.size() >= failWritesTo.size() &&
         path.compare(path.size() - failWritesTo.size(), std::string::npos, failWritesTo) == 0 &&
         (path.size() == failWritesTo.size() || path[path.size() - failWritesTo.size() - 1] == '/'))
         return false;
-    return Platform::WriteFileSafely(path, bytes, written);
+    return Platform::StreamFileSafely(path, produce, written);
 }
 
 void Headless::Advance(int seconds) {

@@ -92,7 +92,8 @@ public:
     void EndPrintJob() override { ++printJobs; }
     std::size_t FreeMemory() override { return freeMemory; }
     std::string StartDirectory() override { return startDirectory_; }
-    bool WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written = nullptr) override;
+    bool StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
+                          FileStamp* written = nullptr) override;
 
     // Advances the clock by seconds, rolling over minutes, hours and days.
     void Advance(int seconds);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace platform {
+
+// Hands bytes on, piece by piece; false when they cannot be written.
+using Writer = std::function<bool(std::string_view bytes)>;
 
 constexpr int ScreenRows = 25;
 constexpr int ScreenCols = 80;
@@ -118,6 +122,12 @@ public:
     // and in the other file operations. written, when given, receives the
     // stamp of the file as written.
     virtual bool WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written = nullptr);
+    // The same safe write, the bytes made while they are written: produce
+    // hands them to the writer it is given (gathered into large writes) and
+    // returns false to give up, which, like a failed write, leaves the old
+    // file as it was. A large file need not be held in memory first.
+    virtual bool StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
+                                  FileStamp* written = nullptr);
     virtual bool RemoveFile(const std::string& path);
     virtual bool DirectoryExists(const std::string& path);
     // The stamp of the file now; nothing when there is no such file.

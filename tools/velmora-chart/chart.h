@@ -9,6 +9,7 @@
 
 #include "chart/family.h"
 #include "chart/layout.h"
+#include "platform/platform.h"
 
 namespace velmora_chart {
 
@@ -28,11 +29,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 enum class Format { Svg, Pdf, Png };
 
-// The chart of family as a file's bytes; degrees is the fan's span, dpi the
-// PNG's resolution. Empty, with a reason in error, when it cannot be drawn
+// Draws the chart of family as a file's bytes, handed to write as they are
+// made; degrees is the fan's span, dpi the PNG's resolution. False when
+// write fails, or, with a reason in error, when the chart cannot be drawn
 // (a PNG too large for its dpi).
-std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees,
-                      double dpi, std::string& error);
+bool DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees, double dpi,
+               const platform::Writer& write, std::string& error);
 
 // Gives back what pango, cairo and fontconfig keep for the fonts between
 // charts; the next chart loads them again.

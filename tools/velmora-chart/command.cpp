@@ -171,18 +171,17 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
         out.flush();
         return out ? tool::ExitDone : tool::ExitBadInput;
     }
+    // The picture goes straight into the file as cairo makes it.
     std::string error;
-    std::string bytes = DrawChart(c.kind, family, page, *c.format, c.degrees, c.dpi, error);
+    bool done = platform::Current->StreamFileSafely(platform::ResolvePath(*a.output), [&](const platform::Writer& write) {
+        return DrawChart(c.kind, family, page, *c.format, c.degrees, c.dpi, write, error);
+    });
     ReleaseFonts();
-    if (bytes.empty()) {
+    if (!error.empty())
         err << Program << ": " << *a.output << ": " << error << "\n";
-        return tool::ExitBadInput;
-    }
-    if (!platform::Current->WriteFileSafely(platform::ResolvePath(*a.output), bytes)) {
+    else if (!done)
         err << Program << ": cannot write " << *a.output << "\n";
-        return tool::ExitBadInput;
-    }
-    return tool::ExitDone;
+    return done ? tool::ExitDone : tool::ExitBadInput;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Pictures with cairo and pango. Text is measured and drawn from the same
-// shaped blocks, without hinted metrics, so every box fits its text on every
+// shaped lines, without hinted metrics, so every box fits its text on every
 // surface. One unit of the layouts is one point (1/72 inch); a page is
-// sized to its chart.
+// sized to its chart, and its bytes go to the writer as cairo makes them.
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -36,17 +37,47 @@ struct Deleter {
 using Surface = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
 using Cairo = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
 void Unref(void* p) { g_object_unref(p); }
-using Layout = std::unique_ptr<PangoLayout, Deleter<void, Unref>>;
 using Context = std::unique_ptr<PangoContext, Deleter<void, Unref>>;
 using FontDescription = std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
+using AttrList = std::unique_ptr<PangoAttrList, Deleter<PangoAttrList, pango_attr_list_unref>>;
+using Item = std::unique_ptr<PangoItem, Deleter<PangoItem, pango_item_free>>;
+using Glyphs = std::unique_ptr<PangoGlyphString, Deleter<PangoGlyphString, pango_glyph_string_free>>;
 
-PangoLayout* Raw(const Layout& l) { return l.get(); }
+double Points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
-// The text blocks of one chart: one pango context with the drawing's font
-// options, and each block shaped once, for measuring and again for drawing.
+// A piece of a line in one font, shaped.
+struct Run {
+    Item item;
+    Glyphs glyphs;
+    int width = 0;  // pango units
+};
+
+// A line of text shaped once: its runs from left to right and its logical
+// extent, as a PangoLayout would measure and place them.
+struct Line {
+    std::string text;
+    std::vector<Run> runs;
+    int width = 0, ascent = 0, height = 0;  // pango units
+};
+
+// Lines centred under each other, in pango units.
+struct Block {
+    std::vector<const Line*> lines;
+    int width = 0, height = 0;
+    chart::Size Size() const { return {Points(width), Points(height)}; }
+};
+
+enum class Style { Regular, Bold, Title };
+
+// The text of one chart: one pango context with the drawing's font options,
+// and each distinct line itemized and shaped once (with font fallback), for
+// measuring and again for drawing, so that every box fits its text. For a
+// surface that keeps no text (keepText false), glyphs that draw nothing
+// (spaces) keep their room but are not drawn: there they would only be
+// empty glyph elements.
 class Texts {
 public:
-    Texts() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+    explicit Texts(bool keepText) : keepText_(keepText), context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
         PangoContext* c = context_.get();
         pango_cairo_context_set_resolution(c, 72);
         cairo_font_options_t* options = cairo_font_options_create();
@@ -54,97 +85,263 @@ public:
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         pango_cairo_context_set_font_options(c, options);
         cairo_font_options_destroy(options);
+        flags_ = pango_context_get_round_glyph_positions(c) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+        Font(Style::Regular, BoxFont, PANGO_WEIGHT_NORMAL);
+        Font(Style::Bold, BoxFont, PANGO_WEIGHT_BOLD);
+        Font(Style::Title, TitleFont, PANGO_WEIGHT_BOLD);
     }
 
-    // A block of lines, centred, the first (the name) in bold unless plain.
-    PangoLayout* Block(const std::vector<std::string>& lines, bool plain = false, const char* font = BoxFont) {
-        std::string text;
-        for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
-        std::string key = std::string(plain ? "p" : "b") + font + '\0' + text;
-        auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(key, Make(text, lines.empty() ? 0 : lines[0].size(), plain, font)).first;
-        return Raw(it->second);
+    // A block of lines, the first (the name) in bold unless plain.
+    Block Lines(const std::vector<std::string>& lines, bool plain = false) {
+        Block block;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            Add(block, Shaped(i == 0 && !plain ? Style::Bold : Style::Regular, lines[i]));
+        return block;
+    }
+
+    bool KeepsText() const { return keepText_; }
+
+    Block Title(const std::string& text) {
+        Block block;
+        Add(block, Shaped(Style::Title, text));
+        return block;
     }
 
 private:
+    bool keepText_;
     Context context_;
-    std::unordered_map<std::string, Layout> cache_;
+    PangoShapeFlags flags_ = PANGO_SHAPE_NONE;
+    AttrList fonts_[3];
+    std::unordered_map<std::string, Line> cache_[3];
 
-    Layout Make(const std::string& text, std::size_t first, bool plain, const char* font) {
-        Layout layout(pango_layout_new(context_.get()));
-        PangoLayout* l = Raw(layout);
-        pango_layout_set_text(l, text.c_str(), static_cast<int>(text.size()));
+    void Font(Style style, const char* font, PangoWeight weight) {
         FontDescription description(pango_font_description_from_string(font));
-        pango_layout_set_font_description(l, description.get());
-        pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
-        if (!plain) {
-            PangoAttrList* attributes = pango_attr_list_new();
-            PangoAttribute* bold = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
-            bold->start_index = 0;
-            bold->end_index = static_cast<guint>(first);
-            pango_attr_list_insert(attributes, bold);
-            pango_layout_set_attributes(l, attributes);
-            pango_attr_list_unref(attributes);
+        pango_font_description_set_weight(description.get(), weight);
+        fonts_[static_cast<int>(style)].reset(pango_attr_list_new());
+        pango_attr_list_insert(fonts_[static_cast<int>(style)].get(), pango_attr_font_desc_new(description.get()));
+    }
+
+    static void Add(Block& block, const Line& line) {
+        block.lines.push_back(&line);
+        block.width = std::max(block.width, line.width);
+        block.height += line.height;
+    }
+
+    const Line& Shaped(Style style, const std::string& text) {
+        auto [it, added] = cache_[static_cast<int>(style)].try_emplace(text);
+        if (added) Shape(it->second, text, fonts_[static_cast<int>(style)].get());
+        return it->second;
+    }
+
+    void Shape(Line& line, const std::string& text, PangoAttrList* font) {
+        line.text = text;
+        const char* chars = line.text.c_str();
+        int length = static_cast<int>(line.text.size());
+        GList* items = pango_reorder_items(pango_itemize(context_.get(), chars, 0, length, font, nullptr));
+        int top = 0, bottom = 0;
+        for (GList* i = items; i; i = i->next) {
+            Run run{Item(static_cast<PangoItem*>(i->data)), Glyphs(pango_glyph_string_new())};
+            pango_shape_item(run.item.get(), chars, length, nullptr, run.glyphs.get(), flags_);
+            PangoRectangle logical;
+            pango_glyph_string_extents(run.glyphs.get(), run.item->analysis.font, nullptr, &logical);
+            top = std::min(top, logical.y);
+            bottom = std::max(bottom, logical.y + logical.height);
+            run.width = logical.width;
+            if (!keepText_) DropBlanks(run);
+            line.width += logical.width;
+            line.runs.push_back(std::move(run));
         }
-        return layout;
+        g_list_free(items);
+        line.ascent = -top;
+        line.height = bottom - top;
+    }
+
+    static void DropBlanks(Run& run) {
+        PangoFont* font = run.item->analysis.font;
+        for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+            PangoGlyph& glyph = run.glyphs->glyphs[i].glyph;
+            if (glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
+            PangoRectangle ink;
+            pango_font_get_glyph_extents(font, glyph, &ink, nullptr);
+            if (ink.width == 0 || ink.height == 0) glyph = PANGO_GLYPH_EMPTY;
+        }
     }
 };
 
-chart::Size Extent(PangoLayout* l) {
-    PangoRectangle logical;
-    pango_layout_get_extents(l, nullptr, &logical);
-    return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+// Calls show(line, run, x, y) for each run of a block, (x, y) the start of
+// its baseline from the block's top left corner in pango units, each line
+// centred as a centred PangoLayout places it (on a whole unit when the
+// widths are whole units, as rounded glyph positions make them).
+void ForEachRun(const Block& block, auto&& show) {
+    int top = 0;
+    for (const Line* line : block.lines) {
+        int left = (block.width - line->width) / 2;
+        if (((block.width | line->width) & (PANGO_SCALE - 1)) == 0) left = PANGO_UNITS_ROUND(left);
+        for (const Run& run : line->runs) {
+            show(*line, run, left, top + line->ascent);
+            left += run.width;
+        }
+        top += line->height;
+    }
 }
 
-// Draws a block centred on (x, y), turned by angle and shrunk to fit room.
-void ShowCentred(cairo_t* cr, PangoLayout* l, chart::Point at, double angle = 0, chart::Size room = {0, 0}) {
-    chart::Size size = Extent(l);
+// Draws a block with its top left corner at the current point.
+void Show(cairo_t* cr, const Block& block) {
+    double x, y;
+    cairo_get_current_point(cr, &x, &y);
+    ForEachRun(block, [&](const Line& line, const Run& run, int left, int baseline) {
+        cairo_move_to(cr, x + Points(left), y + Points(baseline));
+        PangoGlyphItem piece{run.item.get(), run.glyphs.get(), 0, 0, 0};
+        pango_cairo_show_glyph_item(cr, line.text.c_str(), &piece);
+    });
+}
+
+// The glyphs of many blocks gathered per font and drawn together, each
+// placed by its offsets from the origin (in pango units: 2 million points,
+// far wider than any chart): tens of drawing operations for cairo to record
+// and write out where there would be thousands. For surfaces that keep no
+// text, as a glyph string goes without it. Drawn 64 blocks at a time, the
+// arrays cairo and pango make of the glyphs stay small and their memory is
+// used again.
+class Batch {
+public:
+    explicit Batch(cairo_t* cr) : cr_(cr) {}
+
+    // Adds a block with its top left corner at (x, y).
+    void Add(const Block& block, double x, double y) {
+        int left = pango_units_from_double(x), top = pango_units_from_double(y);
+        ForEachRun(block, [&](const Line&, const Run& run, int runLeft, int baseline) {
+            PangoGlyphString* glyphs = Of(run.item->analysis.font);
+            int at = left + runLeft;
+            for (int i = 0; i < run.glyphs->num_glyphs; ++i) {
+                PangoGlyphInfo glyph = run.glyphs->glyphs[i];
+                glyph.geometry.x_offset += at;
+                glyph.geometry.y_offset += top + baseline;
+                at += glyph.geometry.width;
+                glyph.geometry.width = 0;
+                if (glyph.glyph == PANGO_GLYPH_EMPTY) continue;
+                int n = glyphs->num_glyphs;
+                pango_glyph_string_set_size(glyphs, n + 1);
+                glyphs->glyphs[n] = glyph;
+                glyphs->log_clusters[n] = 0;
+            }
+        });
+        if (++blocks_ == Blocks) Draw();
+    }
+
+    // Draws what was added in the current source, and empties.
+    void Draw() {
+        for (auto& [font, glyphs] : fonts_) {
+            cairo_move_to(cr_, 0, 0);
+            pango_cairo_show_glyph_string(cr_, font, glyphs.get());
+        }
+        fonts_.clear();
+        blocks_ = 0;
+    }
+
+private:
+    static constexpr int Blocks = 64;
+    cairo_t* cr_;
+    int blocks_ = 0;
+    std::vector<std::pair<PangoFont*, Glyphs>> fonts_;  // a few, in order of use
+
+    PangoGlyphString* Of(PangoFont* font) {
+        for (auto& [f, glyphs] : fonts_)
+            if (f == font) return glyphs.get();
+        return fonts_.emplace_back(font, Glyphs(pango_glyph_string_new())).second.get();
+    }
+};
+
+// Draws a block centred on at, turned by angle and shrunk to fit room.
+void ShowCentred(cairo_t* cr, const Block& block, chart::Point at, double angle = 0, chart::Size room = {0, 0}) {
+    chart::Size size = block.Size();
     double scale = 1;
     if (room.width > 0 && size.width > 0) scale = std::min({1.0, room.width / size.width, room.height / size.height});
+    if (angle == 0 && scale == 1) {
+        cairo_move_to(cr, at.x - size.width / 2, at.y - size.height / 2);
+        Show(cr, block);
+        return;
+    }
     cairo_save(cr);
     cairo_translate(cr, at.x, at.y);
     cairo_rotate(cr, angle);
     cairo_scale(cr, scale, scale);
     cairo_move_to(cr, -size.width / 2, -size.height / 2);
-    pango_cairo_show_layout(cr, l);
+    Show(cr, block);
     cairo_restore(cr);
 }
 
 // ---- Box charts ----
 
-void DrawBox(cairo_t* cr, Texts& texts, const chart::Box& box) {
-    const chart::Rect& r = box.rect;
-    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    if (box.marriage >= 0)
-        cairo_set_source_rgb(cr, 0.99, 0.95, 0.90);
-    else if (box.repeat)
-        cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
-    else
-        cairo_set_source_rgb(cr, 0.91, 0.95, 0.99);
-    cairo_fill_preserve(cr);
+// Each kind of line and box is one path, filled or stroked once: fewer
+// and larger drawing operations for cairo to record and write out. Boxes
+// never overlap, so the order among them does not show.
+void StrokeLines(cairo_t* cr, const chart::TreeLayout& layout, bool marriages, double width) {
+    for (const auto& line : layout.lines) {
+        if ((line.marriage >= 0) != marriages) continue;
+        cairo_move_to(cr, line.points[0].x, line.points[0].y);
+        for (std::size_t i = 1; i < line.points.size(); ++i) cairo_line_to(cr, line.points[i].x, line.points[i].y);
+    }
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+enum class BoxKind { Person, Spouse, Repeat };
+
+BoxKind KindOf(const chart::Box& box) {
+    return box.marriage >= 0 ? BoxKind::Spouse : box.repeat ? BoxKind::Repeat : BoxKind::Person;
+}
+
+void BoxPath(cairo_t* cr, const chart::TreeLayout& layout, auto&& wanted) {
+    for (const auto& box : layout.boxes)
+        if (wanted(KindOf(box))) cairo_rectangle(cr, box.rect.x, box.rect.y, box.rect.width, box.rect.height);
+}
+
+void DrawBoxes(cairo_t* cr, const chart::TreeLayout& layout) {
+    struct Fill {
+        BoxKind kind;
+        double red, green, blue;
+    };
+    const Fill fills[] = {
+        {BoxKind::Person, 0.91, 0.95, 0.99}, {BoxKind::Spouse, 0.99, 0.95, 0.90}, {BoxKind::Repeat, 0.93, 0.93, 0.93}};
+    for (const Fill& f : fills) {
+        BoxPath(cr, layout, [&f](BoxKind k) { return k == f.kind; });
+        cairo_set_source_rgb(cr, f.red, f.green, f.blue);
+        cairo_fill(cr);
+    }
     cairo_set_source_rgb(cr, 0.25, 0.3, 0.4);
     cairo_set_line_width(cr, 0.8);
-    if (box.repeat) {
-        const double dash[] = {3, 2};
-        cairo_set_dash(cr, dash, 2, 0);
-    }
+    BoxPath(cr, layout, [](BoxKind k) { return k != BoxKind::Repeat; });
+    cairo_stroke(cr);
+    // A person drawn before has a dashed outline.
+    const double dash[] = {3, 2};
+    cairo_set_dash(cr, dash, 2, 0);
+    BoxPath(cr, layout, [](BoxKind k) { return k == BoxKind::Repeat; });
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    ShowCentred(cr, texts.Block(box.lines), {r.x + r.width / 2, r.y + r.height / 2});
 }
 
 void DrawTree(cairo_t* cr, Texts& texts, const chart::TreeLayout& layout) {
     cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
-    for (const auto& line : layout.lines) {
-        cairo_set_line_width(cr, line.marriage >= 0 ? 1.6 : 0.8);
-        cairo_move_to(cr, line.points[0].x, line.points[0].y);
-        for (std::size_t i = 1; i < line.points.size(); ++i) cairo_line_to(cr, line.points[i].x, line.points[i].y);
-        cairo_stroke(cr);
-    }
-    for (const auto& box : layout.boxes) DrawBox(cr, texts, box);
+    StrokeLines(cr, layout, false, 0.8);
+    StrokeLines(cr, layout, true, 1.6);
+    DrawBoxes(cr, layout);
+    std::optional<Batch> batch;
+    if (!texts.KeepsText()) batch.emplace(cr);
+    auto show = [&](const Block& block, chart::Point at) {
+        chart::Size size = block.Size();
+        if (batch)
+            batch->Add(block, at.x - size.width / 2, at.y - size.height / 2);
+        else
+            ShowCentred(cr, block, at);
+    };
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (const auto& box : layout.boxes)
+        show(texts.Lines(box.lines), {box.rect.x + box.rect.width / 2, box.rect.y + box.rect.height / 2});
+    if (batch) batch->Draw();
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    for (const auto& label : layout.labels) ShowCentred(cr, texts.Block({label.text}, true), label.at);
+    for (const auto& label : layout.labels) show(texts.Lines({label.text}, true), label.at);
+    if (batch) batch->Draw();
 }
 
 // ---- Fans ----
@@ -188,27 +385,31 @@ void DrawFan(cairo_t* cr, Texts& texts, const chart::Family& family, const chart
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
         chart::Size room{w.textRoom.width - 2 * Padding, w.textRoom.height - Padding};
-        ShowCentred(cr, texts.Block(chart::NodeLines(n)), w.textAt, w.textAngle, room);
+        ShowCentred(cr, texts.Lines(chart::NodeLines(n)), w.textAt, w.textAngle, room);
     }
 }
 
 // ---- Pages ----
 
-cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+// Hands cairo's output on to the writer.
+cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    const platform::Writer& write = *static_cast<const platform::Writer*>(closure);
+    return write({reinterpret_cast<const char*>(data), length}) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
-std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees,
-                      double dpi, std::string& error) {
-    Texts texts;
+bool DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees, double dpi,
+               const platform::Writer& write, std::string& error) {
+    // PDF keeps the text, spaces included, for finding and copying; SVG
+    // and PNG draw glyphs only.
+    std::optional<Texts> texts(std::in_place, format == Format::Pdf);
     auto measure = [&](const std::vector<std::string>& lines) {
-        chart::Size s = Extent(texts.Block(lines));
+        chart::Size s = texts->Lines(lines).Size();
         return chart::Size{std::ceil(s.width + 2 * Padding), std::ceil(s.height + 2 * Padding)};
     };
-    chart::Size title = Extent(texts.Block({page.title}, true, TitleFont));
+    Block heading = texts->Title(page.title);
+    chart::Size title = heading.Size();
 
     bool isFan = kind == Kind::Fan || kind == Kind::DescendantFan;
     chart::TreeLayout tree;
@@ -227,20 +428,20 @@ std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, 
     double width = std::ceil(std::max(size.width, title.width) + 2 * Margin);
     double height = std::ceil(size.height + title.height + TitleGap + 2 * Margin);
 
-    std::string bytes;
+    void* closure = const_cast<platform::Writer*>(&write);
     Surface surface;
     double scale = 1;
     if (format == Format::Svg) {
-        surface.reset(cairo_svg_surface_create_for_stream(Append, &bytes, width, height));
+        surface.reset(cairo_svg_surface_create_for_stream(Write, closure, width, height));
     } else if (format == Format::Pdf) {
-        surface.reset(cairo_pdf_surface_create_for_stream(Append, &bytes, width, height));
+        surface.reset(cairo_pdf_surface_create_for_stream(Write, closure, width, height));
     } else {
         scale = dpi / 72;
         if (width * scale > MaxPixels || height * scale > MaxPixels) {
             error = "the chart is " + std::to_string(static_cast<long>(width * scale)) + " by " +
                     std::to_string(static_cast<long>(height * scale)) +
                     " pixels, too large for a PNG at this --dpi; choose a lower one, or SVG or PDF";
-            return {};
+            return false;
         }
         surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * scale)),
                                                  static_cast<int>(std::ceil(height * scale))));
@@ -250,22 +451,23 @@ std::string DrawChart(Kind kind, const chart::Family& family, const Page& page, 
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
     cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    ShowCentred(cr.get(), texts.Block({page.title}, true, TitleFont),
-                {width / 2, Margin + title.height / 2});
+    ShowCentred(cr.get(), heading, {width / 2, Margin + title.height / 2});
     cairo_translate(cr.get(), (width - size.width) / 2, Margin + title.height + TitleGap);
     if (isFan)
-        DrawFan(cr.get(), texts, family, fan);
+        DrawFan(cr.get(), *texts, family, fan);
     else
-        DrawTree(cr.get(), texts, tree);
+        DrawTree(cr.get(), *texts, tree);
     cr.reset();
+    // Drawn: the memory of the shaped text can serve cairo's finishing.
+    texts.reset();
     cairo_surface_flush(surface.get());
-    if (format == Format::Png) cairo_surface_write_to_png_stream(surface.get(), Append, &bytes);
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    if (format == Format::Png) status = cairo_surface_write_to_png_stream(surface.get(), Write, closure);
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        error = cairo_status_to_string(cairo_surface_status(surface.get()));
-        return {};
-    }
-    return bytes;
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+    if (status == CAIRO_STATUS_WRITE_ERROR) return false;
+    if (status != CAIRO_STATUS_SUCCESS) error = cairo_status_to_string(status);
+    return status == CAIRO_STATUS_SUCCESS;
 }
 
 void ReleaseFonts() {
