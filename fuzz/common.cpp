@@ -208,8 +208,10 @@ std::optional<std::string> Sandbox::ReadFile(const std::string& path) {
     return Headless::ReadFile(path);
 }
 
-bool Sandbox::WriteFileSafely(const std::string& path, const std::string& bytes, platform::FileStamp* written) {
-    return Inside(path) && Headless::WriteFileSafely(path, bytes, written);
+bool Sandbox::StreamFileSafely(const std::string& path,
+                               const std::function<bool(const platform::Writer&)>& produce,
+                               platform::FileStamp* written) {
+    return Inside(path) && Headless::StreamFileSafely(path, produce, written);
 }
 
 bool Sandbox::RemoveFile(const std::string& path) { return Inside(path) && Headless::RemoveFile(path); }

@@ -49,8 +49,9 @@ public:
     // way a user would: Esc, once 256 KB came out.
     std::uint8_t PrintByte(std::uint8_t byte) override;
     std::optional<std::string> ReadFile(const std::string& path) override;
-    bool WriteFileSafely(const std::string& path, const std::string& bytes,
-                         platform::FileStamp* written = nullptr) override;
+    // Every safe write, whole or streamed, comes through here.
+    bool StreamFileSafely(const std::string& path, const std::function<bool(const platform::Writer&)>& produce,
+                          platform::FileStamp* written = nullptr) override;
     bool RemoveFile(const std::string& path) override;
     bool DirectoryExists(const std::string& path) override;
     std::optional<platform::FileStamp> StampOf(const std::string& path) override;

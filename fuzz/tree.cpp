@@ -52,9 +52,10 @@ bool HasPerson(std::string_view bytes) {
 }
 
 // The file a save writes when only the records edited and couple
-// changed: each line as read (cut to 255 characters; an empty one with records
-// after it is a free slot), up to and including the first empty slot, or the
-// whole table and the lines beyond it.
+// changed: each line as read (whole, also past 255 characters, as a record
+// not changed is written back; an empty one with records after it is a free
+// slot), up to and including the first empty slot, or the whole table and
+// the lines beyond it.
 std::vector<std::string> SavedLines(std::string_view bytes) {
     std::vector<std::string> lines = platform::SplitLines(std::string(bytes));
     std::size_t used = 0;
@@ -63,7 +64,7 @@ std::vector<std::string> SavedLines(std::string_view bytes) {
     const auto table = static_cast<std::size_t>(store::MaxRecordSlots);
     std::vector<std::string> saved;
     for (std::size_t i = 0; i < table; ++i) {
-        std::string line = i < lines.size() ? lines[i].substr(0, store::MaxRecordLength) : std::string();
+        std::string line = i < lines.size() ? lines[i] : std::string();
         if (line.empty() && i + 1 < used) line = "0";
         saved.push_back(line);
         if (line.empty()) return saved;
