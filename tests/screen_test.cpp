@@ -1,6 +1,8 @@
 // The screen writer, boxes, the save stack and the string routines.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "harness/scenario.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -140,6 +142,48 @@ TEST_F(ScreenTest, PresentLeavesOutOnlyWhatWouldShowNothingNew) {
     platform::Current = &hp;
     EXPECT_EQ(other.presentCount, 1);
     EXPECT_EQ(other.presented[2 * 80 + 2].ch, 'A');
+    EXPECT_EQ(other.presentedRows, platform::AllRows);
+}
+
+// A present names the rows whose cells differ from the last present, and
+// only those; the terminal paints no other row.
+TEST_F(ScreenTest, APresentNamesExactlyTheRowsThatChanged) {
+    auto& hp = scenario.Platform();
+    auto rows = [](std::initializer_list<int> list) {
+        platform::RowSet set = 0;
+        for (int r : list) set |= platform::RowSet{1} << (r - 1);
+        return set;
+    };
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentedRows, platform::AllRows);
+
+    ui::WriteAt(3, 3, "A", 0x1F);
+    ui::WriteAt(7, 75, "over the edge", 0x1F);  // runs on into row 8
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentedRows, rows({3, 7, 8}));
+
+    // Written again as it is, and changed and put back: nothing to show.
+    int count = hp.presentCount;
+    ui::WriteAt(3, 3, "A", 0x1F);
+    ui::WriteAt(10, 1, "gone again", 0x1F);
+    ui::WriteAt(10, 1, std::string(10, ' '), 0x07);
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentCount, count);
+
+    // A box over a saved screen, then the screen back.
+    ui::PushScreen();
+    ui::DrawBox(12, 10, 3, 20, 0x1E);
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentedRows, rows({12, 13, 14}));
+    ui::PopScreen();
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentedRows, rows({12, 13, 14}));
+    EXPECT_TRUE(hp.presented == ui::Screen);
+
+    // A moved cursor is shown with no row changed.
+    ui::SetCursor(5, 6, 1);
+    ui::PresentScreen();
+    EXPECT_EQ(hp.presentedRows, 0u);
 }
 
 TEST_F(ScreenTest, DerivedAttributesOfTheStartUpColours) {

@@ -126,9 +126,9 @@ protected:
         std::setlocale(LC_CTYPE, locale_.c_str());
     }
 
-    std::string Paint(int shape = 0, int row = 1, int col = 1) {
+    std::string Paint(int shape = 0, int row = 1, int col = 1, platform::RowSet changed = platform::AllRows) {
         std::string out;
-        display_.Paint(cells_, row, col, shape, out);
+        display_.Paint(cells_, changed, row, col, shape, out);
         return out;
     }
 
@@ -177,6 +177,17 @@ TEST_F(DisplayTest, PaintsEveryCellAndThenOnlyWhatChanged) {
     // The cursor: shown and placed at row 3, column 12.
     update = Paint(1, 3, 12);
     EXPECT_NE(update.find("\033[3;12H"), std::string::npos);
+
+    // Rows said to be unchanged are passed by; they are painted once they
+    // are among the changed rows.
+    cells_[2 * 80 + 4] = {'Q', 0x1E};
+    cells_[20 * 80 + 4] = {'Z', 0x1E};
+    update = Paint(0, 1, 1, platform::RowSet{1} << 2);
+    EXPECT_NE(update.find('Q'), std::string::npos);
+    EXPECT_EQ(update.find('Z'), std::string::npos);
+    model.Play(update);
+    model.Play(Paint());
+    ExpectShown(model, 0, 0);
 }
 
 TEST_F(DisplayTest, ALargerWindowCentresTheScreenInTheBorderColour) {

@@ -20,6 +20,10 @@ constexpr int ScreenRows = 25;
 constexpr int ScreenCols = 80;
 constexpr int ScreenCells = ScreenRows * ScreenCols;
 
+// A set of the screen's rows: bit r - 1 stands for row r.
+using RowSet = std::uint32_t;
+constexpr RowSet AllRows = (RowSet{1} << ScreenRows) - 1;
+
 // One screen cell: a code page 437 character and a DOS attribute byte
 // (bits 0-3 foreground, 4-6 background, 7 blink).
 struct Cell {
@@ -81,8 +85,10 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Screen. The cells live in the ui module; Present shows them.
-    virtual void Present(std::span<const Cell, ScreenCells> cells) = 0;
+    // Screen. The cells live in the ui module; Present shows them. The rows
+    // outside `changed` are as they were at the last Present, so a platform
+    // may pass them by.
+    virtual void Present(std::span<const Cell, ScreenCells> cells, RowSet changed) = 0;
     // Cursor: row/column from 1; shape 0 hidden, 1 underline, 2 block.
     virtual void SetCursor(int row, int col, int shape) = 0;
     virtual void SetBorder(int colour) = 0;

@@ -199,7 +199,7 @@ public:
     // Ends the print job and puts the terminal back; once only.
     void Close();
 
-    void Present(std::span<const Cell, ScreenCells> cells) override;
+    void Present(std::span<const Cell, ScreenCells> cells, RowSet changed) override;
     void SetCursor(int row, int col, int shape) override;
     void SetBorder(int colour) override;
     bool IsMonochrome() override { return !display_.Colour(); }
@@ -226,7 +226,7 @@ private:
     void MeasureWindow();
     void Resize();
     void StartPicture();
-    void Paint(std::span<const Cell, ScreenCells> cells);
+    void Paint(std::span<const Cell, ScreenCells> cells, RowSet changed);
     void Redraw();
 
     FILE* tty_;
@@ -335,19 +335,21 @@ void Terminal::PrepareRescue() {
     rescue.length = static_cast<sig_atomic_t>(n);
 }
 
-void Terminal::Present(std::span<const Cell, ScreenCells> cells) {
+void Terminal::Present(std::span<const Cell, ScreenCells> cells, RowSet changed) {
     if (display_.TooSmall()) {
         std::copy(cells.begin(), cells.end(), latest_.begin());
         pending_ = true;
         return;
     }
     StartPicture();
-    Paint(cells);
+    // The rows left out are as the display last painted them only when it
+    // painted the last cells presented.
+    Paint(cells, pending_ ? AllRows : changed);
     WriteAll(fd_, out_);
 }
 
-void Terminal::Paint(std::span<const Cell, ScreenCells> cells) {
-    display_.Paint(cells, cursorRow_, cursorCol_, cursorShape_, out_);
+void Terminal::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed) {
+    display_.Paint(cells, changed, cursorRow_, cursorCol_, cursorShape_, out_);
     pending_ = false;
 }
 
@@ -364,7 +366,7 @@ void Terminal::Redraw() {
                         out_);
     } else {
         display_.Invalidate();
-        Paint(pending_ ? std::span<const Cell, ScreenCells>(latest_) : display_.Shown());
+        Paint(pending_ ? std::span<const Cell, ScreenCells>(latest_) : display_.Shown(), AllRows);
     }
     WriteAll(fd_, out_);
 }

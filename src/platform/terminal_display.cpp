@@ -308,7 +308,8 @@ void Display::ShowCursor(int row, int col, int shape, std::string& out) {
     if (shape != 0) MoveTo(top_ + row - 1, left_ + col - 1, out);
 }
 
-void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, int shape, std::string& out) {
+void Display::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, int row, int col, int shape,
+                    std::string& out) {
     if (!valid_) {
         Reset(out);
         out += clear_;
@@ -320,8 +321,11 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, 
     const Glyph blank{{' '}, 1, false};
     for (int r = 0; r < ScreenRows; ++r) {
         auto first = static_cast<std::size_t>(r * ScreenCols);
-        // Most rows are as they were: a row is compared as its bytes.
-        if (valid_ && std::memcmp(&cells[first], &shown_[first], ScreenCols * sizeof(Cell)) == 0) continue;
+        // Most rows are as they were: they are passed by unread, and a row
+        // that may have changed is compared as its bytes.
+        if (valid_ && ((changed >> r & 1) == 0 ||
+                       std::memcmp(&cells[first], &shown_[first], ScreenCols * sizeof(Cell)) == 0))
+            continue;
         if (r < hidden_) {
             ShowTitle(cells, out);
             // memmove: a redraw paints shown_ itself.

@@ -74,8 +74,10 @@ public:
     std::span<const Cell, ScreenCells> Shown() const { return shown_; }
     void SetBorder(int colour);
     // Appends the bytes that show cells with the cursor at row/col (from 1)
-    // in shape 0 hidden, 1 underline or 2 block.
-    void Paint(std::span<const Cell, ScreenCells> cells, int row, int col, int shape, std::string& out);
+    // in shape 0 hidden, 1 underline or 2 block. Rows outside `changed` are
+    // taken to be as last painted.
+    void Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, int row, int col, int shape,
+               std::string& out);
     // Appends the bytes that show a one-line notice on a cleared window.
     void Notice(const std::string& text, std::string& out);
     // The bell.

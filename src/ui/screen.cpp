@@ -23,8 +23,28 @@ Frame FrameOf(char style) {
     }
 }
 
+using platform::RowSet;
+
+// The rows whose cells a write changed since the screen was last presented.
+// A present looks at these rows only: the browser writes most of the screen
+// at every key and changes a few cells.
+RowSet changedRows = platform::AllRows;
+
+void MarkAllChanged() { changedRows = platform::AllRows; }
+
+// Cells from..to-1 (within the screen) := cellAt(index). Only what differs
+// is written, and its rows are marked.
+template <typename CellAt>
+void PutCells(int from, int to, CellAt cellAt) {
+    while (from < to && Screen[static_cast<std::size_t>(from)] == cellAt(from)) ++from;
+    if (from >= to) return;
+    int first = from / platform::ScreenCols, last = (to - 1) / platform::ScreenCols;
+    changedRows |= ((RowSet{2} << last) - 1) & ~((RowSet{1} << first) - 1);
+    for (; from < to; ++from) Screen[static_cast<std::size_t>(from)] = cellAt(from);
+}
+
 void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
-    if (index >= 0 && index < platform::ScreenCells) Screen[static_cast<std::size_t>(index)] = {ch, attr};
+    if (index >= 0 && index < platform::ScreenCells) PutCells(index, index + 1, [&](int) { return Cell{ch, attr}; });
 }
 
 // COUNT cells of CH from row/col on, as WriteAt writes a text of them (at
@@ -33,7 +53,18 @@ void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
     int from = std::clamp(index, 0, platform::ScreenCells);
     int to = std::clamp(index + std::clamp(count, 0, 255), 0, platform::ScreenCells);
-    if (from < to) std::fill(Screen.begin() + from, Screen.begin() + to, Cell{ch, attr});
+    // The cells already so are passed four at a time: the browser fills its
+    // boxes again at every key.
+    const Cell cell{ch, attr};
+    const Cell four[4] = {cell, cell, cell, cell};
+    std::uint64_t same;
+    std::memcpy(&same, four, sizeof same);
+    for (; from + 4 <= to; from += 4) {
+        std::uint64_t cells;
+        std::memcpy(&cells, &Screen[static_cast<std::size_t>(from)], sizeof cells);
+        if (cells != same) break;
+    }
+    PutCells(from, to, [&](int) { return cell; });
 }
 
 // What the platform was last given to show. Presenting the same cells with
@@ -56,8 +87,10 @@ void WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
     // The part of the text that falls on the screen.
     long from = std::max(0L, -static_cast<long>(index));
     long to = std::min(static_cast<long>(text.size()), static_cast<long>(platform::ScreenCells) - index);
-    for (long i = from; i < to; ++i)
-        Screen[static_cast<std::size_t>(index + i)] = {static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), attr};
+    if (from >= to) return;
+    PutCells(static_cast<int>(index + from), static_cast<int>(index + to), [&](int at) {
+        return Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(at - index)]), attr};
+    });
 }
 
 void WriteTag(int row, int col, std::string_view text) {
@@ -102,7 +135,10 @@ void DropScreen() {
 }
 
 void PopScreen() {
-    if (!ScreenSaveStack.empty()) Screen = ScreenSaveStack.back();
+    if (!ScreenSaveStack.empty()) {
+        Screen = ScreenSaveStack.back();
+        MarkAllChanged();
+    }
     DropScreen();
 }
 
@@ -164,6 +200,7 @@ void ScreenStartup() {
     DeriveAttributes();
     StatusAttr = StandardColor;
     Screen.fill(Cell{' ', 0x07});
+    MarkAllChanged();
 }
 
 void Chirp() {
@@ -172,16 +209,34 @@ void Chirp() {
     platform::Current->Sound(platform::SoundKind::Chirp, Tones);
 }
 
-void ClearScreen() { Screen.fill(Cell{' ', 0x0E}); }
+void ClearScreen() {
+    Screen.fill(Cell{' ', 0x0E});
+    MarkAllChanged();
+}
 
 void PresentScreen() {
-    // Cells are two plain bytes: the whole screen compares as 4000 bytes.
+    // Cells are two plain bytes: a row compares as 160 bytes.
     static_assert(sizeof(Screen) == 2 * platform::ScreenCells);
-    if (!shown.stale && shown.to == platform::Current && std::memcmp(shown.cells.data(), Screen.data(), sizeof Screen) == 0)
-        return;
-    platform::Current->Present(Screen);
+    constexpr std::size_t RowBytes = platform::ScreenCols * sizeof(Cell);
+    // The rows that differ from what this platform was last given; all rows
+    // for another platform.
+    RowSet changed = platform::AllRows;
+    if (shown.to == platform::Current) {
+        changed = 0;
+        for (int r = 0; r < platform::ScreenRows; ++r) {
+            std::size_t first = static_cast<std::size_t>(r * platform::ScreenCols);
+            if ((changedRows >> r & 1) != 0 && std::memcmp(&shown.cells[first], &Screen[first], RowBytes) != 0)
+                changed |= RowSet{1} << r;
+        }
+    }
+    changedRows = 0;
+    if (changed == 0 && !shown.stale) return;
+    platform::Current->Present(Screen, changed);
     shown.to = platform::Current;
-    shown.cells = Screen;
+    for (int r = 0; r < platform::ScreenRows; ++r) {
+        std::size_t first = static_cast<std::size_t>(r * platform::ScreenCols);
+        if ((changed >> r & 1) != 0) std::memcpy(&shown.cells[first], &Screen[first], RowBytes);
+    }
     shown.stale = false;
 }
 
