@@ -244,7 +244,7 @@ TEST_F(Records, NamesAndLabels) {
     for (const auto& c : cases) {
         store::WriteSlot(4, Rec('1', {c.last, c.middle, c.first}));
         EXPECT_EQ(store::PersonName(4), c.name) << c.name;
-        EXPECT_EQ(store::PersonLabel(4), c.label) << c.name;
+        EXPECT_EQ(store::PersonLabel(4).View(), c.label) << c.name;
         store::PersonBuffer.LastName = c.last, store::PersonBuffer.MiddleName = c.middle,
         store::PersonBuffer.FirstName = c.first;
         EXPECT_EQ(store::PersonName(0), c.name) << c.name;

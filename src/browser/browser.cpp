@@ -32,7 +32,7 @@ void Box(char style, int top, int left, int bottom, int right, std::uint8_t attr
 }
 
 void Label(int row, int col, store::RecordNumber person, std::uint8_t attr) {
-    ui::WriteAt(row, col, store::PersonLabel(person), attr);
+    ui::WriteAt(row, col, store::PersonLabel(person).View(), attr);
 }
 
 store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }

@@ -49,7 +49,7 @@ void FindPerson() {
         // The filled part of the table ends at the first empty slot.
         for (RecordNumber r = 1; r <= store::RecordCapacity && !store::Slot(r).empty(); ++r) {
             if (!Matches(r, key)) continue;
-            AskInWindow(store::PersonLabel(r), 45, " Correct one (Y/N)? ");
+            AskInWindow(std::string(store::PersonLabel(r).View()), 45, " Correct one (Y/N)? ");
             if (ui::Cancelled) break;
             if (ui::LastKey == 'Y') {
                 found = r;
@@ -77,7 +77,7 @@ void DeleteChild() {
         ui::ShowError("VLM640  You can only delete an unmarried child!");
     } else {
         OpenWindow();
-        AskInWindow(store::PersonLabel(child), 46, "Delete this (Y/N)?");
+        AskInWindow(std::string(store::PersonLabel(child).View()), 46, "Delete this (Y/N)?");
         if (!ui::Cancelled && ui::LastKey == 'Y') {
             store::WriteSlot(child, "0");
             auto& children = CoupleBuffer.Children;

@@ -225,7 +225,7 @@ void EditRecord(int record, int mode) {
     } else {
         store::StorePerson(record);
         LabelCell cell = CursorLabelCell();
-        ui::WriteAt(cell.row, cell.col, store::PersonLabel(record), ui::InverseAttr);
+        ui::WriteAt(cell.row, cell.col, store::PersonLabel(record).View(), ui::InverseAttr);
     }
     store::LoadPerson(TopPerson);
 }

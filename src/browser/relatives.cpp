@@ -88,7 +88,7 @@ bool AddChild() {
     }
     if (CursorPointer <= 0) {
         LabelCell cell = CursorLabelCell();
-        ui::WriteAt(cell.row, cell.col, store::PersonLabel(store::PersonAtCursor()), ui::HighlightAttr);
+        ui::WriteAt(cell.row, cell.col, store::PersonLabel(store::PersonAtCursor()).View(), ui::HighlightAttr);
     }
     CursorPointer = static_cast<std::int16_t>(k);
     store::WriteSlot(child, store::NewChildTemplate(ui::TextToInt(CoupleBuffer.Husband)));

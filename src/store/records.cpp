@@ -104,6 +104,50 @@ void Decode(RecordNumber r, const std::array<FieldRef, N>& fields) {
     for (const auto& f : fields) position = ReadField(r, position, *f.text, f.max);
 }
 
+// The last, middle and first name of a person, each cut to NameLength.
+struct NameFields {
+    std::string_view last, middle, first;
+};
+
+// The name fields of slot r, read in place as ReadField reads them: a field
+// without a separator after it is empty, and so are those after it.
+NameFields NamesInSlot(RecordNumber r) {
+    std::string_view s = Slot(r);
+    std::string_view parts[3];
+    std::size_t start = 1;
+    for (auto& part : parts) {
+        std::size_t sep = start < s.size() ? s.find(FieldSeparator, start) : std::string_view::npos;
+        if (sep == std::string_view::npos) break;
+        part = s.substr(start, std::min(sep - start, NameLength));
+        start = sep + 1;
+    }
+    return {parts[0], parts[1], parts[2]};
+}
+
+NameFields NamesOf(RecordNumber r) {
+    if (r != 0) return NamesInSlot(r);
+    auto cut = [](const std::string& text) { return std::string_view(text).substr(0, NameLength); };
+    return {cut(PersonBuffer.LastName), cut(PersonBuffer.MiddleName), cut(PersonBuffer.FirstName)};
+}
+
+// The longest name: three parts and two blanks.
+constexpr std::size_t NameRoom = 3 * NameLength + 2;
+static_assert(NameRoom <= FieldReadLength);
+
+// "First Middle Last" into room; returns its length. The browser writes some
+// ten names at every key, so they are put together without the heap.
+std::size_t ComposeName(const NameFields& name, char* room) {
+    char* at = room;
+    auto put = [&at](std::string_view part, bool blank) {
+        at = std::copy(part.begin(), part.end(), at);
+        if (blank && !part.empty()) *at++ = ' ';
+    };
+    put(name.first, true);
+    put(name.middle, true);
+    put(name.last, false);
+    return static_cast<std::size_t>(at - room);
+}
+
 std::string LinkText(RecordNumber r) { return r > 0 ? ui::IntToText(static_cast<std::int16_t>(r)) : std::string(); }
 
 // A link that is no slot number (not a number, or negative) is no link.
@@ -197,36 +241,21 @@ std::size_t PersonRecordSize() { return EncodedSize(FieldsOf(PersonBuffer)); }
 std::size_t CoupleRecordSize() { return EncodedSize(FieldsOf(CoupleBuffer)); }
 
 std::string PersonName(RecordNumber r) {
-    std::string last, middle, first;
-    if (r == 0) {
-        last = ui::Cut(PersonBuffer.LastName, NameLength);
-        middle = ui::Cut(PersonBuffer.MiddleName, NameLength);
-        first = ui::Cut(PersonBuffer.FirstName, NameLength);
-    } else {
-        int at = ReadField(r, 2, last, NameLength);
-        at = ReadField(r, at, middle, NameLength);
-        ReadField(r, at, first, NameLength);
-    }
-    // Built in place: the browser writes some ten names at every key.
-    std::string name;
-    name.reserve(first.size() + middle.size() + last.size() + 2);
-    name += first;
-    if (!first.empty()) name += ' ';
-    name += middle;
-    if (!middle.empty()) name += ' ';
-    name += last;
-    if (name.size() > FieldReadLength) name.resize(FieldReadLength);
-    return name;
+    char room[NameRoom];
+    return std::string(room, ComposeName(NamesOf(r), room));
 }
 
-std::string PersonLabel(RecordNumber r) {
-    constexpr std::size_t Width = 31;
-    std::string name = PersonName(r);
-    std::size_t lead = name.size() < Width ? (Width - name.size()) / 2 : 0;
-    std::string label;
-    label.reserve(lead + name.size() + 15);
-    label.append(lead, ' ').append(name).append(15, ' ');
-    if (label.size() > Width) label.resize(Width);
+LabelText PersonLabel(RecordNumber r) {
+    constexpr std::size_t Width = LabelText::Width;
+    char name[NameRoom];
+    std::size_t length = ComposeName(NamesOf(r), name);
+    // The name after half the spare columns, then fifteen blanks, within
+    // the width.
+    std::size_t lead = length < Width ? (Width - length) / 2 : 0;
+    LabelText label;
+    label.text.fill(' ');
+    std::copy_n(name, std::min(length, Width - lead), label.text.begin() + static_cast<std::ptrdiff_t>(lead));
+    label.size = std::min(lead + length + 15, Width);
     return label;
 }
 

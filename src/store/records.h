@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace store {
@@ -103,8 +104,15 @@ std::size_t CoupleRecordSize();
 
 // First, middle and last name; r = 0 is the person in the PersonBuffer.
 std::string PersonName(RecordNumber r);
-// The name centred in 31 columns.
-std::string PersonLabel(RecordNumber r);
+// A person's label: the name centred in 31 columns (30 when there is no
+// name at all).
+struct LabelText {
+    static constexpr std::size_t Width = 31;
+    std::array<char, Width> text;
+    std::size_t size;
+    std::string_view View() const { return {text.data(), size}; }
+};
+LabelText PersonLabel(RecordNumber r);
 
 // First free slot, or 0 after showing "table full".
 RecordNumber FindFreeRecord();
