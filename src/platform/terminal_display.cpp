@@ -180,6 +180,11 @@ void Display::SetUpGlyphs() {
             break;
         }
     }
+    plainAscii_ = true;
+    for (int code = 0x20; code < 0x7F; ++code) {
+        const Glyph& g = glyphs_[static_cast<std::size_t>(code)];
+        plainAscii_ = plainAscii_ && g.length == 1 && g.bytes[0] == static_cast<char>(code) && !g.acs;
+    }
 }
 
 void Display::Resize(int rows, int cols) {
@@ -319,6 +324,7 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, in
     if (!surroundValid_) PaintSurround(out);
     if (hidden_ == 0) LeaveTitle(out);
     const Glyph blank{{' '}, 1, false};
+    Glyph ascii{{' '}, 1, false};
     for (int r = 0; r < ScreenRows; ++r) {
         auto first = static_cast<std::size_t>(r * ScreenCols);
         // Most rows are as they were: they are passed by unread, and a row
@@ -339,27 +345,40 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, in
             to = LastChange(cells.data(), shown_.data(), first, from, ScreenCols);
         }
         // Neighbours mostly share their attribute: its pen is worked out once.
+        // What the loop reads is held in locals: each byte written to out
+        // could alias the members, which would be read again at every cell.
         Cell penCell{0, 0};
         bool penAcs = false;
         Pen pen = PenOf(penCell, penAcs);
+        const bool valid = valid_, colour = colour_, plainAscii = plainAscii_;
+        const int y = top_ + r, x = left_;
         for (int c = from; c < to; ++c) {
             std::size_t k = first + static_cast<std::size_t>(c);
-            if (valid_ && cells[k] == shown_[k]) {
+            Cell cell = cells[k];
+            if (valid && cell == shown_[k]) {
                 c = NextChange(cells.data(), shown_.data(), first, c, to);
                 if (c == to) break;
                 k = first + static_cast<std::size_t>(c);
+                cell = cells[k];
             }
             // A monochrome display shows a cell without foreground and
             // background as a blank.
-            bool hidden = !colour_ && (cells[k].attr & 0x77) == 0;
-            const Glyph& glyph = hidden ? blank : glyphs_[cells[k].ch];
-            if (cells[k].attr != penCell.attr || glyph.acs != penAcs) {
-                penCell = cells[k];
+            bool hidden = !colour && (cell.attr & 0x77) == 0;
+            const Glyph* shape = hidden ? &blank : &glyphs_[cell.ch];
+            // Printable ASCII, where it shows as itself, is not looked up:
+            // names would touch a good part of the table at every key.
+            if (!hidden && plainAscii && cell.ch >= 0x20 && cell.ch < 0x7F) {
+                ascii.bytes[0] = static_cast<char>(cell.ch);
+                shape = &ascii;
+            }
+            const Glyph& glyph = *shape;
+            if (cell.attr != penCell.attr || glyph.acs != penAcs) {
+                penCell = cell;
                 penAcs = glyph.acs;
                 pen = PenOf(penCell, penAcs);
             }
-            Put(top_ + r, left_ + c, glyph, pen, out);
-            shown_[k] = cells[k];
+            Put(y, x + c, glyph, pen, out);
+            shown_[k] = cell;
         }
     }
     valid_ = true;

@@ -126,6 +126,7 @@ private:
     bool colour_ = false, sixteen_ = false;
     bool lastCellScrolls_ = false;  // auto margins without the newline glitch
     bool acsUsed_ = false;
+    bool plainAscii_ = false;  // printable ASCII shows as itself
 
     std::array<Glyph, 256> glyphs_{};
     std::array<Cell, ScreenCells> shown_{};

@@ -17,12 +17,13 @@ std::string PadRight(const std::string& text, int width) {
 std::string IntToText(std::int16_t number) { return std::to_string(number); }
 
 std::string RightAligned(int number, int width) {
-    std::string digits = IntToText(static_cast<std::int16_t>(number));
-    return FillString(' ', width - static_cast<int>(digits.size())) + digits;
+    std::string text = IntToText(static_cast<std::int16_t>(number));
+    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
 }
 
-std::int16_t TextToInt(const std::string& text) {
-    std::string t = Cut(text, 10);
+std::int16_t TextToInt(std::string_view text) {
+    std::string_view t = text.substr(0, 10);
     std::size_t i = t.find_first_not_of(' ');
     if (i == std::string::npos) return 0;
     bool negative = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -17,7 +18,7 @@ std::string IntToText(std::int16_t number);
 std::string RightAligned(int number, int width);
 // The 16-bit number the first 10 characters hold after leading blanks; 0
 // when they hold no number.
-std::int16_t TextToInt(const std::string& text);
+std::int16_t TextToInt(std::string_view text);
 // The first 80 characters with a-z made A-Z.
 std::string UpperText(const std::string& text);
 // text cut to at most max characters.
