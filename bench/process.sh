@@ -182,9 +182,9 @@ bytes_of() { stat -c %s "$1"; }
 # The floor of this machine: a program that only echoes a key, in a
 # session of its own beside the program's. What the kernel spends on a key
 # in a terminal (the poll, the read, the write and the wake-ups) changes
-# with the load of the host from minute to minute, so the floor is measured
-# with the same keys right before each of the program's figures; the
-# program's figure less that floor is what the program adds.
+# with the load of the host from second to second, so the floor takes the
+# same keys as the program, each key sent to the floor and then to the
+# program; the program's figure less that floor is what the program adds.
 start_floor() {
     tm new-session -d -s "floor$1" -x 80 -y 25 "exec '$VELMORA_ECHO_FLOOR'"
     sleep 0.3
@@ -194,13 +194,15 @@ start_floor() {
 # keys_cpu NAME RUN SESSION PID COUNT KEY...: prints cpu_key_NAME_us and,
 # with the floor, cpu_key_floor_NAME_us and above_floor_NAME_us
 keys_cpu() {
-    local name=$1 run=$2 s=$3 pid=$4 floor="" us
+    local name=$1 run=$2 s=$3 pid=$4 floor="" us both
     shift 4
     if [ -n "${floor_pid:-}" ]; then
-        floor=$(cpu_per_key "floor$run" "$floor_pid" "$@")
+        both=$(cpu_per_key "$s" "$pid" "floor$run" "$floor_pid" "$@")
+        us=${both% *} floor=${both#* }
         echo "cpu_key_floor_${name}_us $floor"
+    else
+        us=$(cpu_per_key "$s" "$pid" "" "" "$@")
     fi
-    us=$(cpu_per_key "$s" "$pid" "$@")
     echo "cpu_key_${name}_us $us"
     [ -z "$floor" ] || awk -v a="$us" -v b="$floor" -v n="$name" 'BEGIN {printf "above_floor_%s_us %.1f\n", n, a - b}'
 }
@@ -219,25 +221,50 @@ measure_bytes() {
     echo $(($(bytes_of "$file") - before))
 }
 
-# cpu_per_key SESSION PID COUNT KEY...: the keys sent COUNT times, one at a
-# time; microseconds of CPU per key
+# cpu_per_key SESSION PID FLOORSESSION FLOORPID COUNT KEY...: the keys sent
+# COUNT times, one at a time, each first to the floor's session (when one
+# is named) and then to the program's; microseconds of CPU per key of the
+# program, then of the floor
 cpu_per_key() {
-    local s=$1 pid=$2 count=$3 c0 i
-    shift 3
+    local s=$1 pid=$2 fs=$3 fpid=$4 count=$5 c0 f0=0 f1=0 i
+    shift 5
+    [ -z "$fs" ] || settle "$fpid"
     settle "$pid"
+    [ -z "$fs" ] || f0=$(cpu_ns "$fpid")
     c0=$(cpu_ns "$pid")
     for i in $(seq "$count"); do
         for k in "$@"; do
+            if [ -n "$fs" ]; then
+                key "$fs" "$k"
+                sleep 0.005
+            fi
             key "$s" "$k"
             sleep 0.005
         done
     done
+    [ -z "$fs" ] || { settle "$fpid"; f1=$(cpu_ns "$fpid"); }
     settle "$pid"
-    awk -v ns=$(($(cpu_ns "$pid") - c0)) -v n=$((count * $#)) 'BEGIN {printf "%.1f\n", ns / n / 1000}'
+    awk -v ns=$(($(cpu_ns "$pid") - c0)) -v fns=$((f1 - f0)) -v n=$((count * $#)) -v both="$fs" \
+        'BEGIN {printf "%.1f", ns / n / 1000; if (both != "") printf " %.1f", fns / n / 1000; printf "\n"}'
+}
+
+# The keys are measured on one processor: tmux, the senders of the keys, the
+# program and its floor. Where each would run otherwise changes from run to
+# run, and a wake-up from another processor costs more than one on the
+# same, on a virtual machine by tens of microseconds, which made the figures
+# of one run differ from the next by as much as the program adds.
+pin_keys() {
+    command -v taskset >/dev/null || return 0
+    local cpu server
+    cpu=$(($(nproc) - 1))
+    taskset -pc "$cpu" $$ >/dev/null
+    # A tmux server started from here on inherits it; one running is moved.
+    server=$(tm display -p '#{pid}' 2>/dev/null) || true
+    [ -z "$server" ] || taskset -apc "$cpu" "$server" >/dev/null
 }
 
 : >"$WORK/keys.txt"
-part keys &&
+part keys && pin_keys &&
 for run in $(seq "$RUNS"); do
     s="k$run"
     pid=$(start "$s")
