@@ -364,14 +364,14 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, in
             // A monochrome display shows a cell without foreground and
             // background as a blank.
             bool hidden = !colour && (cell.attr & 0x77) == 0;
-            const Glyph* shape = hidden ? &blank : &glyphs_[cell.ch];
+            const Glyph* chosen = hidden ? &blank : &glyphs_[cell.ch];
             // Printable ASCII, where it shows as itself, is not looked up:
             // names would touch a good part of the table at every key.
             if (!hidden && plainAscii && cell.ch >= 0x20 && cell.ch < 0x7F) {
                 ascii.bytes[0] = static_cast<char>(cell.ch);
-                shape = &ascii;
+                chosen = &ascii;
             }
-            const Glyph& glyph = *shape;
+            const Glyph& glyph = *chosen;
             if (cell.attr != penCell.attr || glyph.acs != penAcs) {
                 penCell = cell;
                 penAcs = glyph.acs;

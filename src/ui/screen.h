@@ -16,6 +16,8 @@ namespace ui {
 using platform::Cell;
 
 // The screen: row r, column c (from 1) is cell (r - 1) * 80 + (c - 1).
+// Written only through the functions below: they mark the rows that a
+// present must look at.
 inline std::array<Cell, platform::ScreenCells> Screen{};
 
 inline bool MonoDisplay = false;
