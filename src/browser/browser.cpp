@@ -26,23 +26,23 @@ constexpr int PointerColumn = 46, PointerValueColumn = 51;
 
 std::uint8_t ShadowAttr() { return static_cast<std::uint8_t>(ui::BackgroundColor + ui::HighlightColor % 8); }
 
-void Box(char style, int top, int left, int bottom, int right, std::uint8_t attr) {
+VELMORA_KEY_PATH void Box(char style, int top, int left, int bottom, int right, std::uint8_t attr) {
     ui::BoxStyle = style;
     ui::DrawBox(top, left, bottom - top + 1, right - left + 1, attr);
 }
 
-void Label(int row, int col, store::RecordNumber person, std::uint8_t attr) {
+VELMORA_KEY_PATH void Label(int row, int col, store::RecordNumber person, std::uint8_t attr) {
     ui::WriteAt(row, col, store::PersonLabel(person).View(), attr);
 }
 
-store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
+VELMORA_KEY_PATH store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
 
 // A link of a damaged file can name a marriage where a person belongs (or
 // the other way round) or a slot past the data. The browser stands only on
 // records of the right kind, so no edit writes one kind over the other or
 // into a slot that a save would leave out.
-bool IsPerson(store::RecordNumber r) { return store::SlotKind(r) == store::PersonRecord; }
-bool IsCouple(store::RecordNumber r) { return store::SlotKind(r) == store::CoupleRecord; }
+VELMORA_KEY_PATH bool IsPerson(store::RecordNumber r) { return store::SlotKind(r) == store::PersonRecord; }
+VELMORA_KEY_PATH bool IsCouple(store::RecordNumber r) { return store::SlotKind(r) == store::CoupleRecord; }
 
 // A panel with its shadow two columns to the left and one row below.
 void Panel(int left, int right) {
@@ -77,7 +77,7 @@ void DrawTitlePanel() {
     ui::WriteAt(21, 68, "1.26", ui::StandardAttr);
 }
 
-void ShowPointer() {
+VELMORA_KEY_PATH void ShowPointer() {
     ui::WriteTag(25, PointerColumn, "Ptr");
     ui::WriteTag(25, PointerValueColumn, ui::RightAligned(CursorPointer, 3));
 }
@@ -152,7 +152,7 @@ void TopAtCursor() {
 
 }  // namespace
 
-LabelCell CursorLabelCell() {
+VELMORA_KEY_PATH LabelCell CursorLabelCell() {
     if (CursorPointer < 0) return {5, 46};
     if (CursorPointer == 0) return {5, 8};
     return {4 * std::min<int>(CursorPointer, 4) + 5, 27};
@@ -184,7 +184,7 @@ void EnterBrowser() {
     shell::ScreenMode = 2;
 }
 
-void BrowserKey() {
+VELMORA_KEY_PATH void BrowserKey() {
     using namespace ui::key;
     if (!ui::IsExtendedKey) {
         if (ui::LastKey == Esc)
@@ -237,7 +237,7 @@ void ShowTopPerson(int person) {
     CursorPointer = 0;
 }
 
-void ShowCouple(int couple) {
+VELMORA_KEY_PATH void ShowCouple(int couple) {
     if (!IsCouple(couple)) return ShowNoCouple();
     CurrentCouple = static_cast<std::int16_t>(couple);
     store::LoadCouple(couple);
@@ -253,7 +253,7 @@ void ShowCouple(int couple) {
     }
 }
 
-void ShowChildren(int first) {
+VELMORA_KEY_PATH void ShowChildren(int first) {
     first = first < 5 ? 1 : first - 3;
     ui::WriteAt(5, 41, "\xCD\xD1\xCD", ui::InverseAttr);
     ui::WriteAt(6, 42, "\xB3", ui::InverseAttr);
@@ -271,18 +271,18 @@ void ShowChildren(int first) {
     }
 }
 
-void ShowSpouseCursor() {
+VELMORA_KEY_PATH void ShowSpouseCursor() {
     ShowCouple(Link(PersonBuffer.Spouses[-CursorPointer - 1]));
     if (CurrentCouple > 0) Label(5, 46, store::PersonAtCursor(), ui::InverseAttr);
 }
 
-void ShowChildCursor() {
+VELMORA_KEY_PATH void ShowChildCursor() {
     ShowChildren(CursorPointer);
     LabelCell cell = CursorLabelCell();
     Label(cell.row, cell.col, Link(CoupleBuffer.Children[CursorPointer - 1]), ui::InverseAttr);
 }
 
-void MoveLeft() {
+VELMORA_KEY_PATH void MoveLeft() {
     int n = CursorPointer + 1;
     if (n > 0) return ui::Chirp();
     CursorPointer = static_cast<std::int16_t>(n);
@@ -292,7 +292,7 @@ void MoveLeft() {
         ShowSpouseCursor();
 }
 
-void MoveRight(int count) {
+VELMORA_KEY_PATH void MoveRight(int count) {
     int target = CursorPointer - count;
     if (CursorPointer > 0 || target < -store::MaxSpouses || PersonBuffer.Spouses[-target - 1].empty())
         return ui::Chirp();
@@ -301,7 +301,7 @@ void MoveRight(int count) {
     ShowSpouseCursor();
 }
 
-void MoveDown(int count) {
+VELMORA_KEY_PATH void MoveDown(int count) {
     int base = std::max<int>(CursorPointer, 0);
     int target = base + count;
     if (target > store::MaxChildren || CoupleBuffer.Children[target - 1].empty()) return ui::Chirp();
@@ -311,7 +311,7 @@ void MoveDown(int count) {
     ShowChildCursor();
 }
 
-void MoveUp() {
+VELMORA_KEY_PATH void MoveUp() {
     if (CursorPointer < 1) return ui::Chirp();
     --CursorPointer;
     if (CursorPointer > 0) return ShowChildCursor();

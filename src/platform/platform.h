@@ -20,6 +20,11 @@ constexpr int ScreenRows = 25;
 constexpr int ScreenCols = 80;
 constexpr int ScreenCells = ScreenRows * ScreenCols;
 
+// Marks a function that runs at every key. The compiler keeps such functions
+// together in memory: a key after a pause then touches a few pages and
+// cache lines of code, not pieces of dozens of pages.
+#define VELMORA_KEY_PATH [[gnu::hot]]
+
 // A set of the screen's rows: bit r - 1 stands for row r.
 using RowSet = std::uint32_t;
 constexpr RowSet AllRows = (RowSet{1} << ScreenRows) - 1;

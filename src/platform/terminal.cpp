@@ -175,7 +175,7 @@ constexpr int EscDelayMs = 25;
 constexpr std::size_t InputBlock = 512;
 
 // Writes all of bytes to the terminal.
-void WriteAll(int fd, std::string_view bytes) {
+VELMORA_KEY_PATH void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -335,7 +335,7 @@ void Terminal::PrepareRescue() {
     rescue.length = static_cast<sig_atomic_t>(n);
 }
 
-void Terminal::Present(std::span<const Cell, ScreenCells> cells, RowSet changed) {
+VELMORA_KEY_PATH void Terminal::Present(std::span<const Cell, ScreenCells> cells, RowSet changed) {
     if (display_.TooSmall()) {
         std::copy(cells.begin(), cells.end(), latest_.begin());
         pending_ = true;
@@ -348,12 +348,12 @@ void Terminal::Present(std::span<const Cell, ScreenCells> cells, RowSet changed)
     WriteAll(fd_, out_);
 }
 
-void Terminal::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed) {
+VELMORA_KEY_PATH void Terminal::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed) {
     display_.Paint(cells, changed, cursorRow_, cursorCol_, cursorShape_, out_);
     pending_ = false;
 }
 
-void Terminal::StartPicture() {
+VELMORA_KEY_PATH void Terminal::StartPicture() {
     out_.clear();
     out_.swap(opening_);
 }
@@ -390,7 +390,7 @@ void Terminal::Resize() {
     Redraw();
 }
 
-void Terminal::SetCursor(int row, int col, int shape) {
+VELMORA_KEY_PATH void Terminal::SetCursor(int row, int col, int shape) {
     if (row > 0) {
         cursorRow_ = std::clamp(row, 1, ScreenRows);
         cursorCol_ = std::clamp(col, 1, ScreenCols);
@@ -402,7 +402,7 @@ void Terminal::SetBorder(int colour) { display_.SetBorder(colour & 7); }
 
 // Takes every key that has arrived, and a change of window size; ends the
 // program here when a termination signal came.
-void Terminal::Pump() {
+VELMORA_KEY_PATH void Terminal::Pump() {
     if (endSignal) End();
     if (woken) {
         woken = 0;
@@ -434,7 +434,7 @@ void Terminal::Pump() {
 
 // Reads and decodes what the terminal has, at most InputBlock bytes (a full
 // block: there may be more); returns how many bytes came.
-std::size_t Terminal::ReadInput() {
+VELMORA_KEY_PATH std::size_t Terminal::ReadInput() {
     char bytes[InputBlock];
     ssize_t n = 0;
     do n = ::read(fd_, bytes, sizeof bytes);
@@ -454,7 +454,7 @@ void Terminal::CtrlOnConsole(std::size_t from) {
     }
 }
 
-bool Terminal::KeyAvailable() {
+VELMORA_KEY_PATH bool Terminal::KeyAvailable() {
     if (endSignal || woken) Pump();
     if (!keys_.empty()) return true;
     // A look at the terminal is a system call, and a printed report looks
@@ -465,14 +465,14 @@ bool Terminal::KeyAvailable() {
     return !keys_.empty();
 }
 
-std::uint8_t Terminal::ReadKey() {
+VELMORA_KEY_PATH std::uint8_t Terminal::ReadKey() {
     while (!KeyAvailable()) WaitForEvent();
     std::uint8_t code = keys_.front();
     keys_.pop_front();
     return code;
 }
 
-void Terminal::WaitForEvent() {
+VELMORA_KEY_PATH void Terminal::WaitForEvent() {
     // The callers have just looked for a key (KeyAvailable); a key or a
     // signal that comes after that look ends the poll at once.
     if (!keys_.empty()) return;
@@ -499,7 +499,7 @@ void Terminal::End() {
     EndBySignal(sig);
 }
 
-ShiftFlags Terminal::ShiftState() {
+VELMORA_KEY_PATH ShiftFlags Terminal::ShiftState() {
     if (!console_) return 0;
     ShiftFlags flags = 0;
     char state = 6;  // TIOCLINUX subcode: shift state
@@ -520,7 +520,7 @@ ShiftFlags Terminal::ShiftState() {
     return flags;
 }
 
-DateTime Terminal::Now() {
+VELMORA_KEY_PATH DateTime Terminal::Now() {
     // The clock is read for every printed report line: the local time is
     // worked out once a second.
     std::time_t t = std::time(nullptr);

@@ -36,7 +36,7 @@ constexpr int CursesColour(int colour) {
     return (colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
 }
 
-void AppendNumber(int n, std::string& out) {
+VELMORA_KEY_PATH void AppendNumber(int n, std::string& out) {
     char digits[12];
     int used = 0;
     do digits[used++] = static_cast<char>('0' + n % 10);
@@ -60,7 +60,7 @@ bool XtermLike(const char* type) {
 // The first column from c on, before end, whose cell differs between the
 // rows at first of a and b; end when none. Unchanged cells are passed four
 // at a time.
-int NextChange(const Cell* a, const Cell* b, std::size_t first, int c, int end) {
+VELMORA_KEY_PATH int NextChange(const Cell* a, const Cell* b, std::size_t first, int c, int end) {
     static_assert(sizeof(Cell) == 2);
     for (; c + 4 <= end; c += 4) {
         std::uint64_t x, y;
@@ -74,7 +74,7 @@ int NextChange(const Cell* a, const Cell* b, std::size_t first, int c, int end) 
 
 // One past the last column before end, from begin on, whose cell differs;
 // begin when none.
-int LastChange(const Cell* a, const Cell* b, std::size_t first, int begin, int end) {
+VELMORA_KEY_PATH int LastChange(const Cell* a, const Cell* b, std::size_t first, int begin, int end) {
     for (; end - 4 >= begin; end -= 4) {
         std::uint64_t x, y;
         std::memcpy(&x, a + first + static_cast<std::size_t>(end - 4), sizeof x);
@@ -202,7 +202,7 @@ void Display::SetBorder(int colour) {
     surroundValid_ = false;
 }
 
-Display::Pen Display::PenOf(Cell cell, bool acs) const {
+VELMORA_KEY_PATH Display::Pen Display::PenOf(Cell cell, bool acs) const {
     Pen pen;
     pen.acs = acs ? 1 : 0;
     int a = cell.attr;
@@ -234,7 +234,7 @@ void Display::Reset(std::string& out) {
     pen_.acs = acsUsed_ ? -1 : 0;
 }
 
-void Display::Use(const Pen& pen, std::string& out) {
+VELMORA_KEY_PATH void Display::Use(const Pen& pen, std::string& out) {
     if (pen == pen_) return;
     // A mode is switched off only by starting over.
     if (pen_.modes & ~pen.modes) Reset(out);
@@ -256,7 +256,7 @@ void Display::Use(const Pen& pen, std::string& out) {
     }
 }
 
-void Display::MoveTo(int row, int col, std::string& out) {
+VELMORA_KEY_PATH void Display::MoveTo(int row, int col, std::string& out) {
     if (row == atRow_ && col == atCol_) return;
     if (ansiCup_) {
         // Written by hand: printf's code is large, and this runs cold at
@@ -274,7 +274,7 @@ void Display::MoveTo(int row, int col, std::string& out) {
 }
 
 // One cell of the window (row and col from 0).
-void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out) {
+VELMORA_KEY_PATH void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out) {
     // Writing the last cell of a terminal with plain auto margins would
     // scroll the window: that one cell stays unwritten.
     if (lastCellScrolls_ && row == rows_ - 1 && col == cols_ - 1) return;
@@ -304,7 +304,7 @@ void Display::PaintSurround(std::string& out) {
     surroundValid_ = true;
 }
 
-void Display::ShowCursor(int row, int col, int shape, std::string& out) {
+VELMORA_KEY_PATH void Display::ShowCursor(int row, int col, int shape, std::string& out) {
     if (top_ + row - 1 < 0) shape = 0;  // on the row in the title
     if (shape != shape_) {
         out += shape == 0 ? civis_ : shape == 2 ? cvvis_ : cnorm_;
@@ -313,7 +313,7 @@ void Display::ShowCursor(int row, int col, int shape, std::string& out) {
     if (shape != 0) MoveTo(top_ + row - 1, left_ + col - 1, out);
 }
 
-void Display::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, int row, int col, int shape,
+VELMORA_KEY_PATH void Display::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, int row, int col, int shape,
                     std::string& out) {
     if (!valid_) {
         Reset(out);
@@ -414,7 +414,7 @@ void Display::ShowTitle(std::span<const Cell, ScreenCells> cells, std::string& o
     out += titleEnd_;
 }
 
-void Display::LeaveTitle(std::string& out) {
+VELMORA_KEY_PATH void Display::LeaveTitle(std::string& out) {
     if (!titled_) return;
     titled_ = false;
     out += leaveTitle_;

@@ -96,7 +96,7 @@ struct Match {
 
 // The longest bound sequence that starts BYTES. Walks the prefixes of BYTES
 // only as far as some bound sequence still starts with them.
-Match LongestMatch(const Sequences& sequences, std::string_view bytes) {
+VELMORA_KEY_PATH Match LongestMatch(const Sequences& sequences, std::string_view bytes) {
     Match match;
     for (std::size_t length = 1; length <= bytes.size(); ++length) {
         std::string_view prefix = bytes.substr(0, length);
@@ -117,7 +117,7 @@ void PushCharacter(std::uint32_t ch, std::deque<std::uint8_t>& keys) {
     if (code >= 0) keys.push_back(static_cast<std::uint8_t>(code));
 }
 
-void PushKey(int key, std::deque<std::uint8_t>& keys) {
+VELMORA_KEY_PATH void PushKey(int key, std::deque<std::uint8_t>& keys) {
     if (key == NoKey) return;
     if (key >= CharacterKey) {
         PushCharacter(static_cast<std::uint32_t>(key - CharacterKey), keys);
@@ -133,7 +133,7 @@ bool IsFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 // Decodes BYTES into keys. Unless LAST (no more bytes will follow), stops
 // where the rest may still grow into a longer sequence or character and
 // returns where; otherwise returns the size of BYTES.
-std::size_t Decode(const Sequences& sequences, std::string_view bytes, bool last,
+VELMORA_KEY_PATH std::size_t Decode(const Sequences& sequences, std::string_view bytes, bool last,
                    std::deque<std::uint8_t>& keys) {
     const std::size_t size = bytes.size();
     std::size_t at = 0;
@@ -237,7 +237,7 @@ void KeyDecoder::BindAll(std::vector<Pending> pending) {
 
 void KeyDecoder::Bind(std::string_view sequence, int scan) { BindAll({{sequence, scan, true}}); }
 
-void KeyDecoder::Take(std::string_view bytes, std::deque<std::uint8_t>& keys) {
+VELMORA_KEY_PATH void KeyDecoder::Take(std::string_view bytes, std::deque<std::uint8_t>& keys) {
     if (held_.empty()) {
         std::size_t used = Decode(sequences_, bytes, false, keys);
         held_.assign(bytes.substr(used));
@@ -252,7 +252,7 @@ void KeyDecoder::Flush(std::deque<std::uint8_t>& keys) {
     held_.clear();
 }
 
-int CharCodeOf(std::uint32_t ch) {
+VELMORA_KEY_PATH int CharCodeOf(std::uint32_t ch) {
     switch (ch) {
         case 0: return -1;  // would read as the start of an extended key
         case '\n': case '\r': return 13;

@@ -89,7 +89,7 @@ void ChooseMainItem(int item) {
     }
 }
 
-void MainMenuKey() {
+VELMORA_KEY_PATH void MainMenuKey() {
     ui::MenuStep step = ui::ReadMenuKey(MainMenuChoice, 7, "R|C|W|S|D|M|E");
     switch (step.action) {
         case ui::MenuAction::Show: ShowMainItems(step.item); break;

@@ -21,7 +21,7 @@ struct FieldRef {
     bool freeText;  // may be shortened to keep a record within 255 characters
 };
 
-std::array<FieldRef, PersonFields> FieldsOf(Person& p) {
+VELMORA_KEY_PATH std::array<FieldRef, PersonFields> FieldsOf(Person& p) {
     std::array<FieldRef, PersonFields> f{};
     int i = 0;
     for (std::string* s : {&p.LastName, &p.MiddleName, &p.FirstName, &p.MaidenName})
@@ -35,7 +35,7 @@ std::array<FieldRef, PersonFields> FieldsOf(Person& p) {
     return f;
 }
 
-std::array<FieldRef, CoupleFields> FieldsOf(Couple& c) {
+VELMORA_KEY_PATH std::array<FieldRef, CoupleFields> FieldsOf(Couple& c) {
     std::array<FieldRef, CoupleFields> f{};
     int i = 0;
     f[i++] = {&c.Husband, LinkLength, false};
@@ -86,7 +86,7 @@ std::string Encode(char kind, const std::array<FieldRef, N>& fields) {
 // FieldReadLength); returns the position after it. Written in place, so
 // that a buffer's strings keep their room: the browser reads some ten
 // records at every key.
-int ReadField(RecordNumber r, int position, std::string& text, std::size_t max) {
+VELMORA_KEY_PATH int ReadField(RecordNumber r, int position, std::string& text, std::size_t max) {
     const std::string& s = Slot(r);
     std::size_t start = static_cast<std::size_t>(std::max(position, 1) - 1);
     std::size_t sep = start < s.size() ? s.find(FieldSeparator, start) : std::string::npos;
@@ -99,7 +99,7 @@ int ReadField(RecordNumber r, int position, std::string& text, std::size_t max) 
 }
 
 template <std::size_t N>
-void Decode(RecordNumber r, const std::array<FieldRef, N>& fields) {
+VELMORA_KEY_PATH void Decode(RecordNumber r, const std::array<FieldRef, N>& fields) {
     int position = 2;
     for (const auto& f : fields) position = ReadField(r, position, *f.text, f.max);
 }
@@ -111,7 +111,7 @@ struct NameFields {
 
 // The name fields of slot r, read in place as ReadField reads them: a field
 // without a separator after it is empty, and so are those after it.
-NameFields NamesInSlot(RecordNumber r) {
+VELMORA_KEY_PATH NameFields NamesInSlot(RecordNumber r) {
     std::string_view s = Slot(r);
     std::string_view parts[3];
     std::size_t start = 1;
@@ -124,7 +124,7 @@ NameFields NamesInSlot(RecordNumber r) {
     return {parts[0], parts[1], parts[2]};
 }
 
-NameFields NamesOf(RecordNumber r) {
+VELMORA_KEY_PATH NameFields NamesOf(RecordNumber r) {
     if (r != 0) return NamesInSlot(r);
     auto cut = [](const std::string& text) { return std::string_view(text).substr(0, NameLength); };
     return {cut(PersonBuffer.LastName), cut(PersonBuffer.MiddleName), cut(PersonBuffer.FirstName)};
@@ -136,7 +136,7 @@ static_assert(NameRoom <= FieldReadLength);
 
 // "First Middle Last" into room; returns its length. The browser writes some
 // ten names at every key, so they are put together without the heap.
-std::size_t ComposeName(const NameFields& name, char* room) {
+VELMORA_KEY_PATH std::size_t ComposeName(const NameFields& name, char* room) {
     char* at = room;
     auto put = [&at](std::string_view part, bool blank) {
         at = std::copy(part.begin(), part.end(), at);
@@ -151,7 +151,7 @@ std::size_t ComposeName(const NameFields& name, char* room) {
 std::string LinkText(RecordNumber r) { return r > 0 ? ui::IntToText(static_cast<std::int16_t>(r)) : std::string(); }
 
 // A link that is no slot number (not a number, or negative) is no link.
-RecordNumber LinkNumber(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
+VELMORA_KEY_PATH RecordNumber LinkNumber(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
 
 std::string PersonTemplate(const std::string& sex, RecordNumber father, RecordNumber couple) {
     Person p;
@@ -186,7 +186,7 @@ void ReleaseRecordTable() {
     RecordCapacity = 0;
 }
 
-const std::string& Slot(RecordNumber r) {
+VELMORA_KEY_PATH const std::string& Slot(RecordNumber r) {
     auto at = static_cast<std::size_t>(r);
     if (r < 1 || r > RecordCapacity || at >= RecordTable.size()) return NoSlot;
     return RecordTable[at];
@@ -202,7 +202,7 @@ void WriteSlot(RecordNumber r, const std::string& text) {
     RecordTable[at].assign(text, 0, MaxRecordLength);
 }
 
-char SlotKind(RecordNumber r) {
+VELMORA_KEY_PATH char SlotKind(RecordNumber r) {
     const std::string& s = Slot(r);
     return s.empty() ? '\0' : s[0];
 }
@@ -218,9 +218,9 @@ Field NextField(RecordNumber r, int position) {
     return field;
 }
 
-void LoadPerson(RecordNumber r) { Decode(r, FieldsOf(PersonBuffer)); }
+VELMORA_KEY_PATH void LoadPerson(RecordNumber r) { Decode(r, FieldsOf(PersonBuffer)); }
 
-void LoadCouple(RecordNumber r) { Decode(r, FieldsOf(CoupleBuffer)); }
+VELMORA_KEY_PATH void LoadCouple(RecordNumber r) { Decode(r, FieldsOf(CoupleBuffer)); }
 
 void StorePerson(RecordNumber r) {
     auto fields = FieldsOf(PersonBuffer);
@@ -245,7 +245,7 @@ std::string PersonName(RecordNumber r) {
     return std::string(room, ComposeName(NamesOf(r), room));
 }
 
-LabelText PersonLabel(RecordNumber r) {
+VELMORA_KEY_PATH LabelText PersonLabel(RecordNumber r) {
     constexpr std::size_t Width = LabelText::Width;
     char name[NameRoom];
     std::size_t length = ComposeName(NamesOf(r), name);
@@ -278,7 +278,7 @@ int ChildCount() {
     return n;
 }
 
-RecordNumber PersonAtCursor() {
+VELMORA_KEY_PATH RecordNumber PersonAtCursor() {
     int cursor = browser::CursorPointer;
     if (cursor == 0) return browser::TopPerson;
     if (cursor >= 1 && cursor <= MaxChildren)

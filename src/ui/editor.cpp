@@ -206,7 +206,7 @@ void PlainKey(Field& f, std::uint8_t k) {
     }
 }
 
-void EditText(int row, int col, const std::string& text, int width, int maxLength, std::uint8_t textAttr,
+VELMORA_KEY_PATH void EditText(int row, int col, const std::string& text, int width, int maxLength, std::uint8_t textAttr,
               std::uint8_t fillAttr) {
     // Callers pass a width of at least 1 and a max length of 1 to 255; the
     // bounds keep the drawing inside the text even when one does not.
@@ -242,7 +242,7 @@ void EditLine(int row, int col, const std::string& text, int width, int maxLengt
     EditText(row, col, text, width, maxLength, textAttr, fillAttr);
 }
 
-void EditFormLine(int row, int col, const std::string& text, int width, int maxLength, std::uint8_t textAttr,
+VELMORA_KEY_PATH void EditFormLine(int row, int col, const std::string& text, int width, int maxLength, std::uint8_t textAttr,
                   std::uint8_t fillAttr) {
     FormEditing = true;
     DigitsOnly = false;

@@ -16,7 +16,7 @@ constexpr const char* MonthNames[] = {"January", "February", "March",     "April
                                       "September", "October", "November", "December"};
 
 // Draws the five shift and lock indicators of the status line.
-void ShowIndicators() {
+VELMORA_KEY_PATH void ShowIndicators() {
     platform::ShiftFlags flags = platform::Current->ShiftState();
     bool on[5] = {
         (flags & 0x08) != 0,
@@ -84,7 +84,7 @@ std::string MakeTimeText(const platform::DateTime& now) {
     return PadRight(hourText + ":" + minuteText + (pm ? "pm" : "am"), 8);
 }
 
-const ClockTexts& Clock() {
+VELMORA_KEY_PATH const ClockTexts& Clock() {
     static ClockTexts clock;
     platform::DateTime now = platform::Current->Now();
     MinuteOfDay = static_cast<std::int16_t>(now.hour * 60 + now.minute);
@@ -103,7 +103,7 @@ void KeyStartup() {
     HotKeyHandler = nullptr;
 }
 
-std::uint8_t ReadKeyCode() {
+VELMORA_KEY_PATH std::uint8_t ReadKeyCode() {
     if (ErrorShowing) {
         WriteAt(25, 1, FillString(' ', 60), StatusAttr);
         ErrorShowing = false;
@@ -120,7 +120,7 @@ std::uint8_t ReadKeyCode() {
     return c;
 }
 
-void WaitKey() {
+VELMORA_KEY_PATH void WaitKey() {
     for (;;) {
         bool firstPass = true;
         std::int16_t idleStart = 0;

@@ -35,7 +35,7 @@ void MarkAllChanged() { changedRows = platform::AllRows; }
 // Cells from..to-1 (within the screen) := cellAt(index). Only what differs
 // is written, and its rows are marked.
 template <typename CellAt>
-void PutCells(int from, int to, CellAt cellAt) {
+VELMORA_KEY_PATH void PutCells(int from, int to, CellAt cellAt) {
     while (from < to && Screen[static_cast<std::size_t>(from)] == cellAt(from)) ++from;
     if (from >= to) return;
     int first = from / platform::ScreenCols, last = (to - 1) / platform::ScreenCols;
@@ -43,13 +43,13 @@ void PutCells(int from, int to, CellAt cellAt) {
     for (; from < to; ++from) Screen[static_cast<std::size_t>(from)] = cellAt(from);
 }
 
-void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
+VELMORA_KEY_PATH void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
     if (index >= 0 && index < platform::ScreenCells) PutCells(index, index + 1, [&](int) { return Cell{ch, attr}; });
 }
 
 // COUNT cells of CH from row/col on, as WriteAt writes a text of them (at
 // most 255, as FillString makes them).
-void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
+VELMORA_KEY_PATH void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
     int from = std::clamp(index, 0, platform::ScreenCells);
     int to = std::clamp(index + std::clamp(count, 0, 255), 0, platform::ScreenCells);
@@ -82,7 +82,7 @@ Shown shown;
 
 std::uint8_t ShadeAttr() { return static_cast<std::uint8_t>(BackgroundColor + StandardColor % 8); }
 
-void WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
+VELMORA_KEY_PATH void WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
     // The part of the text that falls on the screen.
     long from = std::max(0L, -static_cast<long>(index));
@@ -93,14 +93,14 @@ void WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
     });
 }
 
-void WriteTag(int row, int col, std::string_view text) {
+VELMORA_KEY_PATH void WriteTag(int row, int col, std::string_view text) {
     PutCell((row - 1) * platform::ScreenCols + (col - 1), 0xDD, InverseAttr);
     text = text.substr(0, 80);
     WriteAt(row, col + 1, text, InverseAttr);
     PutCell((row - 1) * platform::ScreenCols + col + static_cast<int>(text.size()), 0xDE, InverseAttr);
 }
 
-void DrawBox(int top, int left, int height, int width, std::uint8_t attr) {
+VELMORA_KEY_PATH void DrawBox(int top, int left, int height, int width, std::uint8_t attr) {
     // Cell by cell: the browser draws some twenty boxes at every key.
     Frame f = FrameOf(BoxStyle);
     int inner = width - 2;
@@ -118,7 +118,7 @@ void DrawBox(int top, int left, int height, int width, std::uint8_t attr) {
     line(top + height - 1, f.bottomLeft, f.bottom, f.bottomRight);
 }
 
-void PushScreen() {
+VELMORA_KEY_PATH void PushScreen() {
     if (ScreenSaveStack.size() >= MaxSavedScreens) {
         ShowError("SCR110  Screen save stack overflow!");
         return;
@@ -134,7 +134,7 @@ void DropScreen() {
     ScreenSaveStack.pop_back();
 }
 
-void PopScreen() {
+VELMORA_KEY_PATH void PopScreen() {
     if (!ScreenSaveStack.empty()) {
         Screen = ScreenSaveStack.back();
         MarkAllChanged();
@@ -142,7 +142,7 @@ void PopScreen() {
     DropScreen();
 }
 
-void SetCursor(int row, int col, int shape) {
+VELMORA_KEY_PATH void SetCursor(int row, int col, int shape) {
     if (shape < 0 || shape > 2) shape = 0;
     platform::Current->SetCursor(row, col, shape);
     if (shape != shown.cursorShape || (row > 0 && (row != shown.cursorRow || col != shown.cursorCol))) {
@@ -214,7 +214,7 @@ void ClearScreen() {
     MarkAllChanged();
 }
 
-void PresentScreen() {
+VELMORA_KEY_PATH void PresentScreen() {
     // Cells are two plain bytes: a row compares as 160 bytes.
     static_assert(sizeof(Screen) == 2 * platform::ScreenCells);
     constexpr std::size_t RowBytes = platform::ScreenCols * sizeof(Cell);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
+
 namespace ui {
 
-std::string FillString(char ch, int count) {
+VELMORA_KEY_PATH std::string FillString(char ch, int count) {
     if (count < 1) return {};
     return std::string(static_cast<std::size_t>(std::min(count, 255)), ch);
 }
@@ -14,15 +16,15 @@ std::string PadRight(const std::string& text, int width) {
            FillString(' ', width - static_cast<int>(text.size()));
 }
 
-std::string IntToText(std::int16_t number) { return std::to_string(number); }
+VELMORA_KEY_PATH std::string IntToText(std::int16_t number) { return std::to_string(number); }
 
-std::string RightAligned(int number, int width) {
+VELMORA_KEY_PATH std::string RightAligned(int number, int width) {
     std::string text = IntToText(static_cast<std::int16_t>(number));
     if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;
 }
 
-std::int16_t TextToInt(std::string_view text) {
+VELMORA_KEY_PATH std::int16_t TextToInt(std::string_view text) {
     std::string_view t = text.substr(0, 10);
     std::size_t i = t.find_first_not_of(' ');
     if (i == std::string::npos) return 0;
@@ -47,7 +49,7 @@ std::string UpperText(const std::string& text) {
     return result;
 }
 
-std::string Cut(const std::string& text, std::size_t max) {
+VELMORA_KEY_PATH std::string Cut(const std::string& text, std::size_t max) {
     return text.size() > max ? text.substr(0, max) : text;
 }
 
