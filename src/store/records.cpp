@@ -82,20 +82,30 @@ std::string Encode(char kind, const std::array<FieldRef, N>& fields) {
     return record;
 }
 
+// A field of a record's text: the text up to the next separator, and the
+// index after that separator.
+struct FieldSpan {
+    std::string_view text;
+    std::size_t next;
+};
+
+// The field from index start of record text s. With no separator after
+// start there is none: it reads as empty and the index stays.
+VELMORA_KEY_PATH FieldSpan FieldAt(std::string_view s, std::size_t start) {
+    std::size_t sep = start < s.size() ? s.find(FieldSeparator, start) : std::string_view::npos;
+    if (sep == std::string_view::npos) return {{}, start};
+    return {s.substr(start, sep - start), sep + 1};
+}
+
 // The field of slot r at position into text, cut to max (and to
 // FieldReadLength); returns the position after it. Written in place, so
 // that a buffer's strings keep their room: the browser reads some ten
 // records at every key.
 VELMORA_KEY_PATH int ReadField(RecordNumber r, int position, std::string& text, std::size_t max) {
-    const std::string& s = Slot(r);
     std::size_t start = static_cast<std::size_t>(std::max(position, 1) - 1);
-    std::size_t sep = start < s.size() ? s.find(FieldSeparator, start) : std::string::npos;
-    if (sep == std::string::npos) {
-        text.clear();
-        return position;
-    }
-    text.assign(s, start, std::min({sep - start, FieldReadLength, max}));
-    return position + static_cast<int>(sep - start) + 1;
+    FieldSpan field = FieldAt(Slot(r), start);
+    text.assign(field.text.substr(0, std::min(FieldReadLength, max)));
+    return position + static_cast<int>(field.next - start);
 }
 
 template <std::size_t N>
@@ -109,17 +119,15 @@ struct NameFields {
     std::string_view last, middle, first;
 };
 
-// The name fields of slot r, read in place as ReadField reads them: a field
-// without a separator after it is empty, and so are those after it.
+// The name fields of slot r, read in place as ReadField reads them.
 VELMORA_KEY_PATH NameFields NamesInSlot(RecordNumber r) {
     std::string_view s = Slot(r);
     std::string_view parts[3];
     std::size_t start = 1;
     for (auto& part : parts) {
-        std::size_t sep = start < s.size() ? s.find(FieldSeparator, start) : std::string_view::npos;
-        if (sep == std::string_view::npos) break;
-        part = s.substr(start, std::min(sep - start, NameLength));
-        start = sep + 1;
+        FieldSpan field = FieldAt(s, start);
+        part = field.text.substr(0, NameLength);
+        start = field.next;
     }
     return {parts[0], parts[1], parts[2]};
 }
