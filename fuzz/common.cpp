@@ -54,8 +54,7 @@ void ResetState() {
     ui::DigitsOnly = false;
     ui::ScreenSaveStack.clear();
     ui::ErrorShowing = false;
-    store::RecordTable.clear();
-    store::RecordCapacity = 0;
+    store::ReleaseRecordTable();
     store::PersonBuffer = {};
     store::CoupleBuffer = {};
     store::FamilyIndex = {};

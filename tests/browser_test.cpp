@@ -1,6 +1,8 @@
 // The tree browser and the person and couple forms, as scenarios.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "browser/browser.h"
 #include "harness/scenario.h"
 #include "harness/tree.h"
@@ -101,6 +103,74 @@ TEST(Browser, SevenChildrenScrollDownAndBackUp) {
     EXPECT_EQ(browser::CursorPointer, 7);
     EXPECT_EQ(s.CountSounds(SoundKind::Chirp), 1);
     EXPECT_EQ(s.Text(25, 51, 5), "\xDD  7\xDE");
+}
+
+// The browser draws again only the parts of its picture that a key changes.
+// Whatever the keys, the picture must be the one it would draw whole: each
+// step is taken twice, the second time with the browser made to forget what
+// it drew and the records it read, and the screens must agree.
+TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
+    test::Tree t;
+    int man = t.Person("Wed", "Man");
+    int c1 = t.Couple(man, t.Person("One", "Wife", 'F'));
+    // Children with families of 1, 3 and 6: F3 and PgUp change the slots.
+    auto family = [&](int child, int size) {
+        int couple = t.Couple(child, t.Person("In", "Law", 'F'));
+        for (int i = 1; i <= size; ++i) t.Child(couple, "Grand", std::to_string(size) + "." + std::to_string(i));
+    };
+    family(t.Child(c1, "Wed", "Kid1"), 1);
+    family(t.Child(c1, "Wed", "Kid2"), 3);
+    t.Child(c1, "Wed", "Kid3");
+    t.Child(c1, "", "");                                   // a label without a name is a column short
+    t.Child(c1, "Bbbbbbbbbbbbbbbb", "Aaaaaaaaaaaaaaaa");  // a name wider than its label
+    family(t.Child(c1, "Wed", "Last"), 6);
+    t.Couple(man, t.Person("Two", "Wife", 'F'));           // a marriage without children
+    int c3 = t.Couple(man, t.Person("Three", "Wife", 'F'));
+    t.SetField(c3, 2, "");                                 // a marriage that names no wife
+
+    // Moves, and now and then a window, a cancelled form, a renamed or
+    // deleted child: chosen by a fixed sequence so both runs take the same.
+    const char* moves[] = {"Down", "Down", "Up", "Left", "Right", "Home", "End", "PgDn", "PgUp", "PgUp", "F3", "F3"};
+    std::minstd_rand random;
+    auto script = [&]() -> std::string {
+        unsigned pick = static_cast<unsigned>(random() % 100);
+        bool onChild = browser::CursorPointer > 0;
+        bool onPerson = store::SlotKind(store::PersonAtCursor()) == store::PersonRecord;
+        if (pick < 3) return "F7 x x";
+        if (pick < 6 && onPerson) return "F2 Esc";
+        if (pick < 14 && onChild) return "F2 CtrlHome Z PgDn";
+        if (pick < 18 && onChild) return "Del Y";
+        return moves[random() % std::size(moves)];
+    };
+    auto walk = [&](bool forget) {
+        std::vector<std::array<platform::Cell, platform::ScreenCells>> screens;
+        std::vector<std::string> steps;
+        test::Scenario s;
+        Open(s, t).Run();
+        random.seed(7);
+        for (int step = 0; step < 400; ++step) {
+            if (forget) {
+                ++ui::ScreenWrites;
+                ++store::TableWrites;
+            }
+            steps.push_back(script());
+            s.Keys(steps.back()).Run();
+            screens.push_back(ui::Screen);
+            if (shell::ScreenMode != 2) ADD_FAILURE() << "step " << step << " (" << steps.back() << ") left the browser";
+        }
+        return std::pair{screens, steps};
+    };
+    auto [kept, steps] = walk(false);
+    auto [whole, wholeSteps] = walk(true);
+    ASSERT_EQ(steps, wholeSteps);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == whole[i]) continue;
+        int cell = 0;
+        while (kept[i][static_cast<std::size_t>(cell)] == whole[i][static_cast<std::size_t>(cell)]) ++cell;
+        ADD_FAILURE() << "step " << i << " (" << steps[i] << ") differs first at row " << cell / 80 + 1
+                      << ", column " << cell % 80 + 1;
+        break;
+    }
 }
 
 TEST(Browser, UpFromChildOneGoesToTheSpouseOfTheMarriageOnDisplay) {

@@ -1,6 +1,7 @@
 #include "browser/browser.h"
 
 #include <set>
+#include <span>
 
 #include "browser/finding.h"
 #include "browser/forms.h"
@@ -31,8 +32,68 @@ VELMORA_KEY_PATH void Box(char style, int top, int left, int bottom, int right, 
     ui::DrawBox(top, left, bottom - top + 1, right - left + 1, attr);
 }
 
+// The parts of the browser's picture, each drawn whole by one piece of code.
+enum Part {
+    TopBox, TopLabel, MarriageBox, Connector, SpouseLabel, ChildArea,
+    ChildSlot1, ChildSlot2, ChildSlot3, ChildSlot4,
+    ChildLabel1, ChildLabel2, ChildLabel3, ChildLabel4,
+    PointerTag, PointerValue, PartCount
+};
+
+// What each part is drawn over: drawing it spoils what the browser knew of
+// those. A label owns all its columns (see DrawLabel), so the box around it
+// stays known.
+std::span<const Part> Covers(Part part) {
+    static constexpr Part Top[] = {TopLabel};
+    static constexpr Part Marriage[] = {SpouseLabel, Connector};
+    static constexpr Part Area[] = {ChildSlot1, ChildSlot2, ChildSlot3, ChildSlot4,
+                                    ChildLabel1, ChildLabel2, ChildLabel3, ChildLabel4};
+    static constexpr Part Slots[4][2] = {{ChildArea, ChildLabel1}, {ChildArea, ChildLabel2},
+                                         {ChildArea, ChildLabel3}, {ChildArea, ChildLabel4}};
+    switch (part) {
+        case TopBox: return Top;
+        case MarriageBox: return Marriage;
+        case ChildArea: return Area;
+        case ChildSlot1: case ChildSlot2: case ChildSlot3: case ChildSlot4: return Slots[part - ChildSlot1];
+        default: return {};
+    }
+}
+
+// The keys of the boxes and connectors drawn.
+constexpr std::int64_t NoMarriage = 1, Marriage = 2, NoChildren = 1, Children = 2;
+
+// What the browser has drawn, part by part, so that a move draws again only
+// what it changes: each key used to draw some ten boxes and six labels to
+// change two. A key 0 is a part not known. All is forgotten when a cell
+// changes by another hand or a record is written, since a label shows a
+// record's names.
+struct Drawn {
+    std::uint64_t screen = 0, table = 0;
+    std::array<std::int64_t, PartCount> keys{};
+};
+Drawn drawn;
+
+// Draws a part through draw() unless it shows so already.
+template <typename Draw>
+VELMORA_KEY_PATH void DrawPart(Part part, std::int64_t key, Draw draw) {
+    if (drawn.screen != ui::ScreenWrites || drawn.table != store::TableWrites) {
+        drawn.keys.fill(0);
+        drawn.table = store::TableWrites;
+    }
+    if (key != 0 && drawn.keys[part] == key) return;
+    draw();
+    drawn.keys[part] = key;
+    for (Part covered : Covers(part)) drawn.keys[covered] = 0;
+    drawn.screen = ui::ScreenWrites;
+}
+
+VELMORA_KEY_PATH Part LabelPart(LabelCell cell) {
+    if (cell.row == 5) return cell.col == 8 ? TopLabel : SpouseLabel;
+    return static_cast<Part>(ChildLabel1 + (cell.row - 9) / 4);
+}
+
 VELMORA_KEY_PATH void Label(int row, int col, store::RecordNumber person, std::uint8_t attr) {
-    ui::WriteAt(row, col, store::PersonLabel(person).View(), attr);
+    DrawLabel({row, col}, person, attr);
 }
 
 VELMORA_KEY_PATH store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
@@ -78,8 +139,10 @@ void DrawTitlePanel() {
 }
 
 VELMORA_KEY_PATH void ShowPointer() {
-    ui::WriteTag(25, PointerColumn, "Ptr");
-    ui::WriteTag(25, PointerValueColumn, ui::RightAligned(CursorPointer, 3));
+    DrawPart(PointerTag, 1, [] { ui::WriteTag(25, PointerColumn, "Ptr"); });
+    // Keyed by the cursor, which runs from -16 to 32.
+    DrawPart(PointerValue, CursorPointer + 100,
+             [] { ui::WriteTag(25, PointerValueColumn, ui::RightAligned(CursorPointer, 3)); });
 }
 
 void DrawBrowserScreen() {
@@ -123,18 +186,12 @@ store::RecordNumber ClimbFathers(store::RecordNumber person) {
     return person;
 }
 
-void ClearCoupleLinks() {
-    CoupleBuffer.Husband.clear();
-    CoupleBuffer.Wife.clear();
-    for (auto& child : CoupleBuffer.Children) child.clear();
-}
-
 // The marriage panel and the child slots empty: no couple on display.
 void ShowNoCouple() {
-    Box('N', 4, 41, 6, 79, ui::InverseAttr);
-    Box('N', 7, 25, 23, 59, ui::InverseAttr);
+    DrawPart(MarriageBox, NoMarriage, [] { Box('N', 4, 41, 6, 79, ui::InverseAttr); });
+    DrawPart(ChildArea, 1, [] { Box('N', 7, 25, 23, 59, ui::InverseAttr); });
     CurrentCouple = 0;
-    ClearCoupleLinks();
+    store::ClearCoupleLinks();
 }
 
 // F2 and F3 act on the person under the cursor only when there is one.
@@ -152,6 +209,21 @@ void TopAtCursor() {
 
 }  // namespace
 
+VELMORA_KEY_PATH void DrawLabel(LabelCell cell, int person, std::uint8_t attr) {
+    // Person 0 is the one in the buffer, which changes unseen: never kept.
+    std::int64_t key = person == 0 ? 0 : std::int64_t{person} * 512 + attr * 2 + 1;
+    DrawPart(LabelPart(cell), key, [&] {
+        store::LabelText label = store::PersonLabel(person);
+        ui::WriteAt(cell.row, cell.col, label.View(), attr);
+        // A label without a name is a column short; that column shows the
+        // inside of the box, as when the box was drawn just before.
+        if (label.size < label.Width)
+            ui::WriteAt(cell.row, cell.col + static_cast<int>(label.size),
+                        ui::FillString(static_cast<char>(ui::BoxFill), static_cast<int>(label.Width - label.size)),
+                        ui::StandardAttr);
+    });
+}
+
 VELMORA_KEY_PATH LabelCell CursorLabelCell() {
     if (CursorPointer < 0) return {5, 46};
     if (CursorPointer == 0) return {5, 8};
@@ -163,7 +235,7 @@ void ReloadBuffers() {
     if (CurrentCouple > 0)
         store::LoadCouple(CurrentCouple);
     else
-        ClearCoupleLinks();
+        store::ClearCoupleLinks();
 }
 
 void EnterBrowser() {
@@ -227,7 +299,7 @@ VELMORA_KEY_PATH void BrowserKey() {
 
 void ShowTopPerson(int person) {
     store::LoadPerson(person);
-    Box('D', 4, 6, 6, 40, ui::StandardAttr);
+    DrawPart(TopBox, 1, [] { Box('D', 4, 6, 6, 40, ui::StandardAttr); });
     Label(5, 8, person, ui::InverseAttr);
     if (!PersonBuffer.Spouses[0].empty())
         ShowCouple(Link(PersonBuffer.Spouses[0]));
@@ -240,32 +312,40 @@ void ShowTopPerson(int person) {
 VELMORA_KEY_PATH void ShowCouple(int couple) {
     if (!IsCouple(couple)) return ShowNoCouple();
     CurrentCouple = static_cast<std::int16_t>(couple);
-    store::LoadCouple(couple);
-    Box('D', 4, 44, 6, 78, ui::StandardAttr);
+    // A move onto the spouse of the marriage on display reads nothing again.
+    if (!store::CoupleBufferHolds(couple)) store::LoadCouple(couple);
+    DrawPart(MarriageBox, Marriage, [] { Box('D', 4, 44, 6, 78, ui::StandardAttr); });
     const std::string& spouse = PersonBuffer.Sex == "M" ? CoupleBuffer.Wife : CoupleBuffer.Husband;
     Label(5, 46, Link(spouse), ui::HighlightAttr);
     if (!CoupleBuffer.Children[0].empty()) {
         ShowChildren(1);
     } else {
-        ui::WriteAt(5, 41, "\xCD\xCD\xCD", ui::InverseAttr);
-        Box('N', 7, 25, 23, 59, ui::InverseAttr);
-        ui::WriteAt(6, 42, " ", ui::InverseAttr);
+        DrawPart(Connector, NoChildren, [] {
+            ui::WriteAt(5, 41, "\xCD\xCD\xCD", ui::InverseAttr);
+            ui::WriteAt(6, 42, " ", ui::InverseAttr);
+        });
+        DrawPart(ChildArea, 1, [] { Box('N', 7, 25, 23, 59, ui::InverseAttr); });
     }
 }
 
 VELMORA_KEY_PATH void ShowChildren(int first) {
     first = first < 5 ? 1 : first - 3;
-    ui::WriteAt(5, 41, "\xCD\xD1\xCD", ui::InverseAttr);
-    ui::WriteAt(6, 42, "\xB3", ui::InverseAttr);
+    DrawPart(Connector, Children, [] {
+        ui::WriteAt(5, 41, "\xCD\xD1\xCD", ui::InverseAttr);
+        ui::WriteAt(6, 42, "\xB3", ui::InverseAttr);
+    });
     for (int slot = 1; slot <= 4; ++slot) {
         int child = first + slot - 1;
         int top = 4 * slot + 3;
+        auto part = static_cast<Part>(ChildSlot1 + slot - 1);
         const std::string& link = child <= store::MaxChildren ? CoupleBuffer.Children[child - 1] : std::string();
         if (link.empty()) {
-            Box('N', top, 25, top + 3, 59, ui::InverseAttr);
+            DrawPart(part, NoChildren, [top] { Box('N', top, 25, top + 3, 59, ui::InverseAttr); });
         } else {
-            ui::WriteAt(top, 42, "\xB3", ui::InverseAttr);
-            Box('S', top + 1, 25, top + 3, 59, ui::StandardAttr);
+            DrawPart(part, Children, [top] {
+                ui::WriteAt(top, 42, "\xB3", ui::InverseAttr);
+                Box('S', top + 1, 25, top + 3, 59, ui::StandardAttr);
+            });
             Label(top + 2, 27, Link(link), ui::HighlightAttr);
         }
     }

@@ -17,6 +17,8 @@ struct LabelCell {
     int row, col;
 };
 LabelCell CursorLabelCell();
+// Writes the label of person at cell (one of the browser's label places).
+void DrawLabel(LabelCell cell, int person, std::uint8_t attr);
 
 // Loads the top person and the couple on display into the buffers again,
 // after a routine used them for other records.

@@ -224,8 +224,7 @@ void EditRecord(int record, int mode) {
         ui::ShowError("VLM001  Procedure cancelled!");
     } else {
         store::StorePerson(record);
-        LabelCell cell = CursorLabelCell();
-        ui::WriteAt(cell.row, cell.col, store::PersonLabel(record).View(), ui::InverseAttr);
+        DrawLabel(CursorLabelCell(), record, ui::InverseAttr);
     }
     store::LoadPerson(TopPerson);
 }

@@ -86,10 +86,7 @@ bool AddChild() {
         ui::ShowError("VLM656  Already at maximum number of children!");
         return false;
     }
-    if (CursorPointer <= 0) {
-        LabelCell cell = CursorLabelCell();
-        ui::WriteAt(cell.row, cell.col, store::PersonLabel(store::PersonAtCursor()).View(), ui::HighlightAttr);
-    }
+    if (CursorPointer <= 0) DrawLabel(CursorLabelCell(), store::PersonAtCursor(), ui::HighlightAttr);
     CursorPointer = static_cast<std::int16_t>(k);
     store::WriteSlot(child, store::NewChildTemplate(ui::TextToInt(CoupleBuffer.Husband)));
     EditRecord(child, 2);

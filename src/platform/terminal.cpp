@@ -249,8 +249,8 @@ private:
     std::deque<std::uint8_t> keys_;
     // When Pump last took all the terminal had (CLOCK_MONOTONIC, ns).
     long long emptyLookAt_ = 0;
-    // The local time of the second nowSecond_.
-    std::time_t nowSecond_ = -1;
+    // The local time of the minute that began at second minuteStart_.
+    std::time_t minuteStart_ = -1;
     DateTime now_{};
     std::string startDirectory_;
     terminal::Printer printer_;
@@ -521,14 +521,19 @@ VELMORA_KEY_PATH ShiftFlags Terminal::ShiftState() {
 }
 
 VELMORA_KEY_PATH DateTime Terminal::Now() {
-    // The clock is read for every printed report line: the local time is
-    // worked out once a second.
+    // The clock is read at every key and for every printed report line: the
+    // local time is worked out once a minute (a zone's offset changes only
+    // as a minute begins), and the seconds are counted on from there.
     std::time_t t = std::time(nullptr);
-    if (t == nowSecond_) return now_;
+    if (minuteStart_ >= 0 && t >= minuteStart_ && t - minuteStart_ < 60) {
+        now_.second = static_cast<int>(t - minuteStart_);
+        return now_;
+    }
     std::tm tm{};
     localtime_r(&t, &tm);
-    nowSecond_ = t;
-    now_ = {tm.tm_wday, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59)};
+    int second = std::min(tm.tm_sec, 59);
+    minuteStart_ = t - second;
+    now_ = {tm.tm_wday, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, second};
     return now_;
 }
 

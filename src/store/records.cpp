@@ -14,6 +14,14 @@ namespace {
 
 const std::string NoSlot;
 
+// The slot the CoupleBuffer was last read from or stored to, and the table
+// as it stood then.
+struct BufferSource {
+    RecordNumber slot = 0;
+    std::uint64_t table = 0;
+};
+BufferSource coupleBufferFrom;
+
 // One field of a buffer as the encoding sees it.
 struct FieldRef {
     std::string* text;
@@ -187,11 +195,13 @@ void AllocateRecordTable() {
     std::vector<std::string>().swap(RecordTable);
     RecordTable.reserve(static_cast<std::size_t>(capacity) + 1);
     RecordCapacity = capacity;
+    ++TableWrites;
 }
 
 void ReleaseRecordTable() {
     std::vector<std::string>().swap(RecordTable);
     RecordCapacity = 0;
+    ++TableWrites;
 }
 
 VELMORA_KEY_PATH const std::string& Slot(RecordNumber r) {
@@ -208,6 +218,7 @@ void WriteSlot(RecordNumber r, const std::string& text) {
         RecordTable.resize(at + 1);
     }
     RecordTable[at].assign(text, 0, MaxRecordLength);
+    ++TableWrites;
 }
 
 VELMORA_KEY_PATH char SlotKind(RecordNumber r) {
@@ -228,7 +239,10 @@ Field NextField(RecordNumber r, int position) {
 
 VELMORA_KEY_PATH void LoadPerson(RecordNumber r) { Decode(r, FieldsOf(PersonBuffer)); }
 
-VELMORA_KEY_PATH void LoadCouple(RecordNumber r) { Decode(r, FieldsOf(CoupleBuffer)); }
+VELMORA_KEY_PATH void LoadCouple(RecordNumber r) {
+    Decode(r, FieldsOf(CoupleBuffer));
+    coupleBufferFrom = {r, TableWrites};
+}
 
 void StorePerson(RecordNumber r) {
     auto fields = FieldsOf(PersonBuffer);
@@ -240,8 +254,21 @@ void StorePerson(RecordNumber r) {
 void StoreCouple(RecordNumber r) {
     auto fields = FieldsOf(CoupleBuffer);
     Normalise(fields);
-    WriteSlot(r, Encode(CoupleRecord, fields));
+    std::string record = Encode(CoupleRecord, fields);
+    WriteSlot(r, record);
+    coupleBufferFrom = Slot(r) == record ? BufferSource{r, TableWrites} : BufferSource{};
     ModifiedFlag = true;
+}
+
+VELMORA_KEY_PATH bool CoupleBufferHolds(RecordNumber r) {
+    return r != 0 && coupleBufferFrom.slot == r && coupleBufferFrom.table == TableWrites;
+}
+
+void ClearCoupleLinks() {
+    CoupleBuffer.Husband.clear();
+    CoupleBuffer.Wife.clear();
+    for (auto& child : CoupleBuffer.Children) child.clear();
+    coupleBufferFrom = {};
 }
 
 std::size_t PersonRecordSize() { return EncodedSize(FieldsOf(PersonBuffer)); }

@@ -30,7 +30,10 @@ using platform::RowSet;
 // at every key and changes a few cells.
 RowSet changedRows = platform::AllRows;
 
-void MarkAllChanged() { changedRows = platform::AllRows; }
+void MarkAllChanged() {
+    changedRows = platform::AllRows;
+    ++ScreenWrites;
+}
 
 // Cells from..to-1 (within the screen) := cellAt(index). Only what differs
 // is written, and its rows are marked.
@@ -40,6 +43,7 @@ VELMORA_KEY_PATH void PutCells(int from, int to, CellAt cellAt) {
     if (from >= to) return;
     int first = from / platform::ScreenCols, last = (to - 1) / platform::ScreenCols;
     changedRows |= ((RowSet{2} << last) - 1) & ~((RowSet{1} << first) - 1);
+    ++ScreenWrites;
     for (; from < to; ++from) Screen[static_cast<std::size_t>(from)] = cellAt(from);
 }
 

@@ -19,6 +19,9 @@ using platform::Cell;
 // Written only through the functions below: they mark the rows that a
 // present must look at.
 inline std::array<Cell, platform::ScreenCells> Screen{};
+// Moves on whenever a cell of the Screen changes: a drawer that keeps what it
+// drew knows by it whether anything else has drawn since.
+inline std::uint64_t ScreenWrites = 0;
 
 inline bool MonoDisplay = false;
 
