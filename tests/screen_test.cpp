@@ -208,6 +208,11 @@ TEST(TextTest, NumbersToTextAndBack) {
     EXPECT_EQ(ui::IntToText(0), "0");
     EXPECT_EQ(ui::IntToText(-15), "-15");
     EXPECT_EQ(ui::IntToText(-32768), "-32768");
+    EXPECT_EQ(ui::IntToText(32767), "32767");
+    EXPECT_EQ(ui::RightAligned(7, 3), "  7");
+    EXPECT_EQ(ui::RightAligned(-16, 3), "-16");
+    EXPECT_EQ(ui::RightAligned(1234, 3), "1234");  // never cut
+    EXPECT_EQ(ui::RightAligned(0, 0), "0");
     struct Case {
         const char* text;
         int value;

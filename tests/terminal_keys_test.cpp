@@ -22,7 +22,8 @@ namespace {
 using platform::terminal::KeyDecoder;
 
 constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
-              PgDn = 81, Ins = 82, Del = 83, ShiftTab = 15, CtrlEnd = 117, CtrlHome = 119;
+              PgDn = 81, Ins = 82, Del = 83, ShiftTab = 15, CtrlEnd = 117, CtrlHome = 119,
+              F1 = 59;
 
 std::vector<int> Codes(const std::deque<std::uint8_t>& keys) { return {keys.begin(), keys.end()}; }
 
@@ -134,7 +135,12 @@ TEST_F(KeyDecoderTest, Bind) {
     decoder.Bind("\033XY", Del);
     decoder.Bind("\033XYZ", PgDn);
     decoder.Bind("X", Home);  // not an escape sequence: not bound
+    decoder.Bind("\033OQz", PgUp);  // goes on from F2's Esc O Q
     const Case cases[] = {
+        {"three bytes that nothing goes on from", {"\033OPq"}, {0, F1, 'q'}, false, {}},
+        {"three bytes another goes on from", {"\033OQz"}, {0, PgUp}, false, {}},
+        {"those three when the longer breaks off", {"\033OQq"}, {0, F1 + 1, 'q'}, false, {}},
+        {"those three held while they may grow", {"\033OQ"}, {}, true, {0, F1 + 1}},
         {"rebound common form", {"\033[1~"}, {0, Ins}, false, {}},
         {"longest wins", {"\033XYZ"}, {0, PgDn}, false, {}},
         {"shorter when the longer breaks off", {"\033XYq"}, {0, Del, 'q'}, false, {}},

@@ -327,23 +327,19 @@ VELMORA_KEY_PATH void Display::Paint(std::span<const Cell, ScreenCells> cells, R
     Glyph ascii{{' '}, 1, false};
     for (int r = 0; r < ScreenRows; ++r) {
         auto first = static_cast<std::size_t>(r * ScreenCols);
-        // Most rows are as they were: they are passed by unread, and a row
-        // that may have changed is compared as its bytes.
-        if (valid_ && ((changed >> r & 1) == 0 ||
-                       std::memcmp(&cells[first], &shown_[first], ScreenCols * sizeof(Cell)) == 0))
-            continue;
+        // Most rows are as they were: they are passed by unread. Of a row
+        // that may have changed, only the cells from the first change to the
+        // last are looked at.
+        if (valid_ && (changed >> r & 1) == 0) continue;
+        int from = valid_ ? NextChange(cells.data(), shown_.data(), first, 0, ScreenCols) : 0;
+        if (from == ScreenCols) continue;
         if (r < hidden_) {
             ShowTitle(cells, out);
             // memmove: a redraw paints shown_ itself.
             std::memmove(&shown_[first], &cells[first], ScreenCols * sizeof(Cell));
             continue;
         }
-        // Only the cells from the first change to the last are looked at.
-        int from = 0, to = ScreenCols;
-        if (valid_) {
-            from = NextChange(cells.data(), shown_.data(), first, 0, ScreenCols);
-            to = LastChange(cells.data(), shown_.data(), first, from, ScreenCols);
-        }
+        int to = valid_ ? LastChange(cells.data(), shown_.data(), first, from, ScreenCols) : ScreenCols;
         // Neighbours mostly share their attribute: its pen is worked out once.
         // What the loop reads is held in locals: each byte written to out
         // could alias the members, which would be read again at every cell.

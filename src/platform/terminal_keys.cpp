@@ -96,7 +96,12 @@ struct Match {
 
 // The longest bound sequence that starts BYTES. Walks the prefixes of BYTES
 // only as far as some bound sequence still starts with them.
-VELMORA_KEY_PATH Match LongestMatch(const Sequences& sequences, std::string_view bytes) {
+VELMORA_KEY_PATH Match LongestMatch(const Sequences& sequences, const KeyDecoder::Short& shortKeys,
+                                    std::string_view bytes) {
+    if (bytes.size() >= 3) {
+        std::size_t place = KeyDecoder::Short::Place(bytes[1], bytes[2]);
+        if (place != KeyDecoder::Short::None && shortKeys.keys[place] != NoKey) return {shortKeys.keys[place], 3, false};
+    }
     Match match;
     for (std::size_t length = 1; length <= bytes.size(); ++length) {
         std::string_view prefix = bytes.substr(0, length);
@@ -133,15 +138,15 @@ bool IsFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 // Decodes BYTES into keys. Unless LAST (no more bytes will follow), stops
 // where the rest may still grow into a longer sequence or character and
 // returns where; otherwise returns the size of BYTES.
-VELMORA_KEY_PATH std::size_t Decode(const Sequences& sequences, std::string_view bytes, bool last,
-                   std::deque<std::uint8_t>& keys) {
+VELMORA_KEY_PATH std::size_t Decode(const Sequences& sequences, const KeyDecoder::Short& shortKeys,
+                                    std::string_view bytes, bool last, std::deque<std::uint8_t>& keys) {
     const std::size_t size = bytes.size();
     std::size_t at = 0;
     while (at < size) {
         auto byte = static_cast<unsigned char>(bytes[at]);
         if (byte == Esc) {
             std::string_view rest = bytes.substr(at);
-            Match match = LongestMatch(sequences, rest);
+            Match match = LongestMatch(sequences, shortKeys, rest);
             if (match.longer && !last) return at;
             if (match.length > 0) {
                 PushKey(match.key, keys);
@@ -233,22 +238,37 @@ void KeyDecoder::BindAll(std::vector<Pending> pending) {
         i = j;
     }
     sequences_ = std::move(sorted);
+    // The table of three-byte sequences: those that no longer sequence goes
+    // on from, since bytes that start with one of them are that key.
+    short_.keys.fill(NoKey);
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        const std::string& sequence = sequences_[i].first;
+        bool extended = i + 1 < sequences_.size() && StartsWith(sequences_[i + 1].first, sequence);
+        std::size_t place = sequence.size() == 3 ? Short::Place(sequence[1], sequence[2]) : Short::None;
+        if (place != Short::None && !extended) short_.keys[place] = sequences_[i].second;
+    }
+}
+
+VELMORA_KEY_PATH std::size_t KeyDecoder::Short::Place(char introducer, char final) {
+    auto byte = static_cast<unsigned char>(final);
+    if (byte >= 128 || (introducer != '[' && introducer != 'O')) return None;
+    return (introducer == 'O' ? 128u : 0u) + byte;
 }
 
 void KeyDecoder::Bind(std::string_view sequence, int scan) { BindAll({{sequence, scan, true}}); }
 
 VELMORA_KEY_PATH void KeyDecoder::Take(std::string_view bytes, std::deque<std::uint8_t>& keys) {
     if (held_.empty()) {
-        std::size_t used = Decode(sequences_, bytes, false, keys);
+        std::size_t used = Decode(sequences_, short_, bytes, false, keys);
         held_.assign(bytes.substr(used));
         return;
     }
     held_.append(bytes);
-    held_.erase(0, Decode(sequences_, held_, false, keys));
+    held_.erase(0, Decode(sequences_, short_, held_, false, keys));
 }
 
 void KeyDecoder::Flush(std::deque<std::uint8_t>& keys) {
-    Decode(sequences_, held_, true, keys);
+    Decode(sequences_, short_, held_, true, keys);
     held_.clear();
 }
 

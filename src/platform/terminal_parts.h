@@ -177,6 +177,17 @@ public:
     // back is decoded as it stands.
     void Flush(std::deque<std::uint8_t>& keys);
 
+    // The keys of the three-byte sequences Esc [ x and Esc O x that no
+    // longer sequence goes on from (0 for the others): the arrows and most
+    // keys a user holds down are found at once, without a search of all the
+    // sequences.
+    struct Short {
+        static constexpr std::size_t None = 256;
+        // The place of Esc INTRODUCER FINAL in keys; None for another form.
+        static std::size_t Place(char introducer, char final);
+        std::array<int, 256> keys{};
+    };
+
 private:
     // Sequence and scan code, sorted by sequence, in one block: a key's
     // lookup, after the program slept, touches a few cache lines rather
@@ -189,6 +200,7 @@ private:
     };
     void BindAll(std::vector<Pending> pending);
     std::string held_;
+    Short short_;
 };
 
 // The PC character code of a typed character; -1 when there is none.

@@ -16,12 +16,35 @@ std::string PadRight(const std::string& text, int width) {
            FillString(' ', width - static_cast<int>(text.size()));
 }
 
-VELMORA_KEY_PATH std::string IntToText(std::int16_t number) { return std::to_string(number); }
+namespace {
+
+// The number's digits, and its sign, at the end of room; returns where they
+// begin. Written out rather than through to_string: the browser shows a
+// number at every key, and to_string's code is large.
+VELMORA_KEY_PATH char* Digits(std::int16_t number, char* end) {
+    int rest = number < 0 ? -number : number;
+    do {
+        *--end = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (number < 0) *--end = '-';
+    return end;
+}
+
+}  // namespace
+
+VELMORA_KEY_PATH std::string IntToText(std::int16_t number) {
+    char room[8];
+    char* end = room + sizeof room;
+    return std::string(Digits(number, end), end);
+}
 
 VELMORA_KEY_PATH std::string RightAligned(int number, int width) {
-    std::string text = IntToText(static_cast<std::int16_t>(number));
-    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-    return text;
+    char room[8];
+    char* end = room + sizeof room;
+    char* begin = Digits(static_cast<std::int16_t>(number), end);
+    auto length = static_cast<int>(end - begin);
+    return std::string(static_cast<std::size_t>(std::max(width - length, 0)), ' ').append(begin, end);
 }
 
 VELMORA_KEY_PATH std::int16_t TextToInt(std::string_view text) {
