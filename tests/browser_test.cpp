@@ -128,8 +128,9 @@ TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
     int c3 = t.Couple(man, t.Person("Three", "Wife", 'F'));
     t.SetField(c3, 2, "");                                 // a marriage that names no wife
 
-    // Moves, and now and then a window, a cancelled form, a renamed or
-    // deleted child: chosen by a fixed sequence so both runs take the same.
+    // First down all the children and back; then moves, and now and then a
+    // window, a cancelled form, a renamed or deleted child, chosen by a
+    // fixed sequence so that both runs take the same.
     const char* moves[] = {"Down", "Down", "Up", "Left", "Right", "Home", "End", "PgDn", "PgUp", "PgUp", "F3", "F3"};
     std::minstd_rand random;
     auto script = [&]() -> std::string {
@@ -153,7 +154,7 @@ TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
                 ++ui::ScreenWrites;
                 ++store::TableWrites;
             }
-            steps.push_back(script());
+            steps.push_back(step < 16 ? (step < 8 ? "Down" : "Up") : script());
             s.Keys(steps.back()).Run();
             screens.push_back(ui::Screen);
             if (shell::ScreenMode != 2) ADD_FAILURE() << "step " << step << " (" << steps.back() << ") left the browser";

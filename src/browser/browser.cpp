@@ -70,17 +70,25 @@ constexpr std::int64_t NoMarriage = 1, Marriage = 2, NoChildren = 1, Children = 
 struct Drawn {
     std::uint64_t screen = 0, table = 0;
     std::array<std::int64_t, PartCount> keys{};
+    // Of a label part: the person and the label's width.
+    std::array<int, PartCount> persons{};
+    std::array<std::size_t, PartCount> widths{};
 };
 Drawn drawn;
 
-// Draws a part through draw() unless it shows so already.
-template <typename Draw>
-VELMORA_KEY_PATH void DrawPart(Part part, std::int64_t key, Draw draw) {
+// What part shows, 0 when it is not known.
+VELMORA_KEY_PATH std::int64_t Known(Part part) {
     if (drawn.screen != ui::ScreenWrites || drawn.table != store::TableWrites) {
         drawn.keys.fill(0);
         drawn.table = store::TableWrites;
     }
-    if (key != 0 && drawn.keys[part] == key) return;
+    return drawn.keys[part];
+}
+
+// Draws a part through draw() unless it shows so already.
+template <typename Draw>
+VELMORA_KEY_PATH void DrawPart(Part part, std::int64_t key, Draw draw) {
+    if (key != 0 && Known(part) == key) return;
     draw();
     drawn.keys[part] = key;
     for (Part covered : Covers(part)) drawn.keys[covered] = 0;
@@ -212,8 +220,15 @@ void TopAtCursor() {
 VELMORA_KEY_PATH void DrawLabel(LabelCell cell, int person, std::uint8_t attr) {
     // Person 0 is the one in the buffer, which changes unseen: never kept.
     std::int64_t key = person == 0 ? 0 : std::int64_t{person} * 512 + attr * 2 + 1;
-    DrawPart(LabelPart(cell), key, [&] {
+    Part part = LabelPart(cell);
+    // As the cursor comes or goes, a label shows the same name in another
+    // colour: the name on the screen takes the colour, unmade.
+    bool recolour = key != 0 && Known(part) != 0 && drawn.persons[part] == person;
+    DrawPart(part, key, [&] {
+        if (recolour) return ui::Recolour(cell.row, cell.col, static_cast<int>(drawn.widths[part]), attr);
         store::LabelText label = store::PersonLabel(person);
+        drawn.persons[part] = person;
+        drawn.widths[part] = label.size;
         ui::WriteAt(cell.row, cell.col, label.View(), attr);
         // A label without a name is a column short; that column shows the
         // inside of the box, as when the box was drawn just before.

@@ -97,6 +97,13 @@ VELMORA_KEY_PATH void WriteAt(int row, int col, std::string_view text, std::uint
     });
 }
 
+VELMORA_KEY_PATH void Recolour(int row, int col, int count, std::uint8_t attr) {
+    int index = (row - 1) * platform::ScreenCols + (col - 1);
+    int from = std::clamp(index, 0, platform::ScreenCells);
+    int to = std::clamp(index + std::max(count, 0), 0, platform::ScreenCells);
+    PutCells(from, to, [&](int at) { return Cell{Screen[static_cast<std::size_t>(at)].ch, attr}; });
+}
+
 VELMORA_KEY_PATH void WriteTag(int row, int col, std::string_view text) {
     PutCell((row - 1) * platform::ScreenCols + (col - 1), 0xDD, InverseAttr);
     text = text.substr(0, 80);

@@ -57,6 +57,8 @@ inline std::vector<std::array<Cell, platform::ScreenCells>> ScreenSaveStack;
 std::uint8_t ShadeAttr();
 
 void WriteAt(int row, int col, std::string_view text, std::uint8_t attr);
+// The count cells from row/col on keep their characters and take attr.
+void Recolour(int row, int col, int count, std::uint8_t attr);
 void WriteTag(int row, int col, std::string_view text);
 void DrawBox(int top, int left, int height, int width, std::uint8_t attr);
 void PushScreen();
