@@ -95,13 +95,13 @@ VELMORA_KEY_PATH void DrawPart(Part part, std::int64_t key, Draw draw) {
     drawn.screen = ui::ScreenWrites;
 }
 
-VELMORA_KEY_PATH Part LabelPart(LabelCell cell) {
-    if (cell.row == 5) return cell.col == 8 ? TopLabel : SpouseLabel;
-    return static_cast<Part>(ChildLabel1 + (cell.row - 9) / 4);
-}
+// The label places of the top person and the spouse; a child's is at row
+// 4 * slot + 5, column 27.
+constexpr LabelCell TopCell{5, 8}, SpouseCell{5, 46};
 
-VELMORA_KEY_PATH void Label(int row, int col, store::RecordNumber person, std::uint8_t attr) {
-    DrawLabel({row, col}, person, attr);
+VELMORA_KEY_PATH Part LabelPart(LabelCell cell) {
+    if (cell.row == TopCell.row) return cell.col == TopCell.col ? TopLabel : SpouseLabel;
+    return static_cast<Part>(ChildLabel1 + (cell.row - 9) / 4);
 }
 
 VELMORA_KEY_PATH store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
@@ -240,8 +240,8 @@ VELMORA_KEY_PATH void DrawLabel(LabelCell cell, int person, std::uint8_t attr) {
 }
 
 VELMORA_KEY_PATH LabelCell CursorLabelCell() {
-    if (CursorPointer < 0) return {5, 46};
-    if (CursorPointer == 0) return {5, 8};
+    if (CursorPointer < 0) return SpouseCell;
+    if (CursorPointer == 0) return TopCell;
     return {4 * std::min<int>(CursorPointer, 4) + 5, 27};
 }
 
@@ -315,7 +315,7 @@ VELMORA_KEY_PATH void BrowserKey() {
 void ShowTopPerson(int person) {
     store::LoadPerson(person);
     DrawPart(TopBox, 1, [] { Box('D', 4, 6, 6, 40, ui::StandardAttr); });
-    Label(5, 8, person, ui::InverseAttr);
+    DrawLabel(TopCell, person, ui::InverseAttr);
     if (!PersonBuffer.Spouses[0].empty())
         ShowCouple(Link(PersonBuffer.Spouses[0]));
     else
@@ -331,7 +331,7 @@ VELMORA_KEY_PATH void ShowCouple(int couple) {
     if (!store::CoupleBufferHolds(couple)) store::LoadCouple(couple);
     DrawPart(MarriageBox, Marriage, [] { Box('D', 4, 44, 6, 78, ui::StandardAttr); });
     const std::string& spouse = PersonBuffer.Sex == "M" ? CoupleBuffer.Wife : CoupleBuffer.Husband;
-    Label(5, 46, Link(spouse), ui::HighlightAttr);
+    DrawLabel(SpouseCell, Link(spouse), ui::HighlightAttr);
     if (!CoupleBuffer.Children[0].empty()) {
         ShowChildren(1);
     } else {
@@ -361,20 +361,19 @@ VELMORA_KEY_PATH void ShowChildren(int first) {
                 ui::WriteAt(top, 42, "\xB3", ui::InverseAttr);
                 Box('S', top + 1, 25, top + 3, 59, ui::StandardAttr);
             });
-            Label(top + 2, 27, Link(link), ui::HighlightAttr);
+            DrawLabel({top + 2, 27}, Link(link), ui::HighlightAttr);
         }
     }
 }
 
 VELMORA_KEY_PATH void ShowSpouseCursor() {
     ShowCouple(Link(PersonBuffer.Spouses[-CursorPointer - 1]));
-    if (CurrentCouple > 0) Label(5, 46, store::PersonAtCursor(), ui::InverseAttr);
+    if (CurrentCouple > 0) DrawLabel(SpouseCell, store::PersonAtCursor(), ui::InverseAttr);
 }
 
 VELMORA_KEY_PATH void ShowChildCursor() {
     ShowChildren(CursorPointer);
-    LabelCell cell = CursorLabelCell();
-    Label(cell.row, cell.col, Link(CoupleBuffer.Children[CursorPointer - 1]), ui::InverseAttr);
+    DrawLabel(CursorLabelCell(), Link(CoupleBuffer.Children[CursorPointer - 1]), ui::InverseAttr);
 }
 
 VELMORA_KEY_PATH void MoveLeft() {
@@ -391,7 +390,7 @@ VELMORA_KEY_PATH void MoveRight(int count) {
     int target = CursorPointer - count;
     if (CursorPointer > 0 || target < -store::MaxSpouses || PersonBuffer.Spouses[-target - 1].empty())
         return ui::Chirp();
-    if (CursorPointer == 0) Label(5, 8, TopPerson, ui::HighlightAttr);
+    if (CursorPointer == 0) DrawLabel(TopCell, TopPerson, ui::HighlightAttr);
     CursorPointer = static_cast<std::int16_t>(target);
     ShowSpouseCursor();
 }
@@ -400,8 +399,8 @@ VELMORA_KEY_PATH void MoveDown(int count) {
     int base = std::max<int>(CursorPointer, 0);
     int target = base + count;
     if (target > store::MaxChildren || CoupleBuffer.Children[target - 1].empty()) return ui::Chirp();
-    if (CursorPointer == 0) Label(5, 8, TopPerson, ui::HighlightAttr);
-    if (CursorPointer < 0) Label(5, 46, store::PersonAtCursor(), ui::HighlightAttr);
+    if (CursorPointer == 0) DrawLabel(TopCell, TopPerson, ui::HighlightAttr);
+    if (CursorPointer < 0) DrawLabel(SpouseCell, store::PersonAtCursor(), ui::HighlightAttr);
     CursorPointer = static_cast<std::int16_t>(target);
     ShowChildCursor();
 }

@@ -51,12 +51,20 @@ VELMORA_KEY_PATH void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
     if (index >= 0 && index < platform::ScreenCells) PutCells(index, index + 1, [&](int) { return Cell{ch, attr}; });
 }
 
+// The cells from..to-1 of the count (0 or more) from row/col on that fall
+// on the screen.
+struct CellRange {
+    int from, to;
+};
+VELMORA_KEY_PATH CellRange CellsFrom(int row, int col, int count) {
+    int index = (row - 1) * platform::ScreenCols + (col - 1);
+    return {std::clamp(index, 0, platform::ScreenCells), std::clamp(index + count, 0, platform::ScreenCells)};
+}
+
 // COUNT cells of CH from row/col on, as WriteAt writes a text of them (at
 // most 255, as FillString makes them).
 VELMORA_KEY_PATH void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
-    int index = (row - 1) * platform::ScreenCols + (col - 1);
-    int from = std::clamp(index, 0, platform::ScreenCells);
-    int to = std::clamp(index + std::clamp(count, 0, 255), 0, platform::ScreenCells);
+    auto [from, to] = CellsFrom(row, col, std::clamp(count, 0, 255));
     // The cells already so are passed four at a time: the browser fills its
     // boxes again at every key.
     const Cell cell{ch, attr};
@@ -98,9 +106,7 @@ VELMORA_KEY_PATH void WriteAt(int row, int col, std::string_view text, std::uint
 }
 
 VELMORA_KEY_PATH void Recolour(int row, int col, int count, std::uint8_t attr) {
-    int index = (row - 1) * platform::ScreenCols + (col - 1);
-    int from = std::clamp(index, 0, platform::ScreenCells);
-    int to = std::clamp(index + std::max(count, 0), 0, platform::ScreenCells);
+    auto [from, to] = CellsFrom(row, col, std::max(count, 0));
     PutCells(from, to, [&](int at) { return Cell{Screen[static_cast<std::size_t>(at)].ch, attr}; });
 }
 
