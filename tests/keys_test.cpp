@@ -87,6 +87,27 @@ TEST_F(KeysTest, WaitingShowsTheClockAndIndicators) {
     EXPECT_EQ(ui::ScreenText(25, 56, 25), "          \xDD" "Cap\xDE\xDDNum\xDE     ");
 }
 
+// The clock and the indicators are kept as cells between passes: new
+// colours show in them at the next pass, as does a top line written over.
+TEST_F(KeysTest, TheClockAndIndicatorsTakeNewColoursAndComeBackOverWrites) {
+    At(10, 0);
+    hp.shift = 0x40;
+    scenario.Wait(1).Keys("x");
+    ui::WaitKey();
+    std::uint8_t inverse = ui::InverseAttr, status = ui::StatusAttr;
+    ui::InverseAttr = 0x4F;
+    ui::StatusAttr = 0x2E;
+    ui::WriteAt(1, 2, "over the date", 0x07);
+    scenario.Wait(1).Keys("x");
+    ui::WaitKey();
+    EXPECT_TRUE(scenario.Shows(1, 37, "10:00am ", 0x4F));
+    EXPECT_TRUE(scenario.Shows(1, 2, ui::DateText(), 0x4F));
+    EXPECT_TRUE(scenario.Shows(25, 66, "\xDD" "Cap\xDE", 0x4F));
+    EXPECT_TRUE(scenario.Shows(25, 56, "          ", 0x2E));
+    ui::InverseAttr = inverse;
+    ui::StatusAttr = status;
+}
+
 TEST_F(KeysTest, CapIndicatorFollowsShiftAgainstCapsLock) {
     struct Case {
         int flags;

@@ -313,6 +313,80 @@ VELMORA_KEY_PATH void Display::ShowCursor(int row, int col, int shape, std::stri
     if (shape != 0) MoveTo(top_ + row - 1, left_ + col - 1, out);
 }
 
+// The cells from..to-1 of row r that differ from what is shown. The bytes
+// of cells that follow on from each other in one pen are gathered in a run
+// and appended at once; a move or a new pen ends the run.
+VELMORA_KEY_PATH void Display::PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from, int to,
+                                        std::string& out) {
+    const auto first = static_cast<std::size_t>(r * ScreenCols);
+    // What the loop reads is held in locals: each byte appended to out could
+    // alias the members, which would be read again at every cell.
+    const bool valid = valid_, colour = colour_, plainAscii = plainAscii_;
+    const int y = top_ + r, x = left_, cols = cols_;
+    // Writing the last cell of a terminal with plain auto margins would
+    // scroll the window: that one cell stays unwritten.
+    const int unwritten = lastCellScrolls_ && y == rows_ - 1 ? cols - 1 - x : -1;
+    int at = atRow_ == y ? atCol_ : -1;  // the cursor's column on this row; -1 not known
+    Pen shownPen = pen_;
+    const Glyph blank{{' '}, 1, false};
+    Glyph ascii{{' '}, 1, false};
+    // Neighbours mostly share their attribute: its pen is worked out once.
+    Cell penCell{0, 0};
+    bool penAcs = false;
+    Pen pen = PenOf(penCell, penAcs);
+    char run[ScreenCols * sizeof(Glyph::bytes)];
+    std::size_t used = 0;
+    for (int c = from; c < to; ++c) {
+        std::size_t k = first + static_cast<std::size_t>(c);
+        Cell cell = cells[k];
+        if (valid && cell == shown_[k]) {
+            c = NextChange(cells.data(), shown_.data(), first, c, to);
+            if (c == to) break;
+            k = first + static_cast<std::size_t>(c);
+            cell = cells[k];
+        }
+        shown_[k] = cell;
+        if (c == unwritten) continue;
+        // A monochrome display shows a cell without foreground and
+        // background as a blank.
+        bool hidden = !colour && (cell.attr & 0x77) == 0;
+        const Glyph* chosen = hidden ? &blank : &glyphs_[cell.ch];
+        // Printable ASCII, where it shows as itself, is not looked up:
+        // names would touch a good part of the table at every key.
+        if (!hidden && plainAscii && cell.ch >= 0x20 && cell.ch < 0x7F) {
+            ascii.bytes[0] = static_cast<char>(cell.ch);
+            chosen = &ascii;
+        }
+        const Glyph& glyph = *chosen;
+        if (cell.attr != penCell.attr || glyph.acs != penAcs) {
+            penCell = cell;
+            penAcs = glyph.acs;
+            pen = PenOf(penCell, penAcs);
+        }
+        if (x + c != at || !(pen == shownPen)) {
+            out.append(run, used);
+            used = 0;
+            if (x + c != at) {
+                atRow_ = -1;
+                MoveTo(y, x + c, out);
+            }
+            if (!(pen == shownPen)) {
+                Use(pen, out);
+                shownPen = pen_;
+            }
+            at = x + c;
+        }
+        std::memcpy(run + used, glyph.bytes, sizeof glyph.bytes);
+        used += glyph.length;
+        // After the last column the terminal's cursor waits to wrap: where it
+        // stands is not known for sure.
+        if (++at >= cols) at = -1;
+    }
+    out.append(run, used);
+    atRow_ = at < 0 ? -1 : y;
+    atCol_ = at;
+}
+
 VELMORA_KEY_PATH void Display::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, int row, int col, int shape,
                     std::string& out) {
     if (!valid_) {
@@ -323,8 +397,6 @@ VELMORA_KEY_PATH void Display::Paint(std::span<const Cell, ScreenCells> cells, R
     }
     if (!surroundValid_) PaintSurround(out);
     if (hidden_ == 0) LeaveTitle(out);
-    const Glyph blank{{' '}, 1, false};
-    Glyph ascii{{' '}, 1, false};
     for (int r = 0; r < ScreenRows; ++r) {
         auto first = static_cast<std::size_t>(r * ScreenCols);
         // Most rows are as they were: they are passed by unread. Of a row
@@ -340,42 +412,7 @@ VELMORA_KEY_PATH void Display::Paint(std::span<const Cell, ScreenCells> cells, R
             continue;
         }
         int to = valid_ ? LastChange(cells.data(), shown_.data(), first, from, ScreenCols) : ScreenCols;
-        // Neighbours mostly share their attribute: its pen is worked out once.
-        // What the loop reads is held in locals: each byte written to out
-        // could alias the members, which would be read again at every cell.
-        Cell penCell{0, 0};
-        bool penAcs = false;
-        Pen pen = PenOf(penCell, penAcs);
-        const bool valid = valid_, colour = colour_, plainAscii = plainAscii_;
-        const int y = top_ + r, x = left_;
-        for (int c = from; c < to; ++c) {
-            std::size_t k = first + static_cast<std::size_t>(c);
-            Cell cell = cells[k];
-            if (valid && cell == shown_[k]) {
-                c = NextChange(cells.data(), shown_.data(), first, c, to);
-                if (c == to) break;
-                k = first + static_cast<std::size_t>(c);
-                cell = cells[k];
-            }
-            // A monochrome display shows a cell without foreground and
-            // background as a blank.
-            bool hidden = !colour && (cell.attr & 0x77) == 0;
-            const Glyph* chosen = hidden ? &blank : &glyphs_[cell.ch];
-            // Printable ASCII, where it shows as itself, is not looked up:
-            // names would touch a good part of the table at every key.
-            if (!hidden && plainAscii && cell.ch >= 0x20 && cell.ch < 0x7F) {
-                ascii.bytes[0] = static_cast<char>(cell.ch);
-                chosen = &ascii;
-            }
-            const Glyph& glyph = *chosen;
-            if (cell.attr != penCell.attr || glyph.acs != penAcs) {
-                penCell = cell;
-                penAcs = glyph.acs;
-                pen = PenOf(penCell, penAcs);
-            }
-            Put(y, x + c, glyph, pen, out);
-            shown_[k] = cell;
-        }
+        PaintRow(cells, r, from, to, out);
     }
     valid_ = true;
     ShowCursor(row, col, shape, out);

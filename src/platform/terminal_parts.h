@@ -113,6 +113,7 @@ private:
     void MoveTo(int row, int col, std::string& out);
     void Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out);
     void PaintSurround(std::string& out);
+    void PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from, int to, std::string& out);
     void ShowCursor(int row, int col, int shape, std::string& out);
     void SetUpTitle();
     void ShowTitle(std::span<const Cell, ScreenCells> cells, std::string& out);

@@ -1,5 +1,7 @@
 #include "ui/keys.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "ui/editor.h"
 #include "ui/screen.h"
@@ -15,9 +17,14 @@ constexpr const char* MonthNames[] = {"January", "February", "March",     "April
                                       "May",     "June",     "July",      "August",
                                       "September", "October", "November", "December"};
 
-// Draws the five shift and lock indicators of the status line.
-VELMORA_KEY_PATH void ShowIndicators() {
-    platform::ShiftFlags flags = platform::Current->ShiftState();
+// The cells of the five shift and lock indicators of the status line: a tag
+// where one is on, blanks where it is off.
+struct Indicators {
+    long key = -1;  // the flags and colours of the cells
+    std::array<Cell, 25> cells;
+};
+
+[[gnu::cold]] void MakeIndicators(Indicators& indicators, long key, platform::ShiftFlags flags) {
     bool on[5] = {
         (flags & 0x08) != 0,
         (flags & 0x04) != 0,
@@ -26,12 +33,27 @@ VELMORA_KEY_PATH void ShowIndicators() {
         (flags & 0x10) != 0,
     };
     static constexpr const char* Names[] = {"Alt", "Ctl", "Cap", "Num", "Scr"};
-    for (int i = 0; i < 5; ++i) {
-        if (on[i])
-            WriteTag(25, 56 + 5 * i, Names[i]);
-        else
-            WriteAt(25, 56 + 5 * i, "     ", StatusAttr);
+    for (std::size_t i = 0; i < 5; ++i) {
+        Cell* tag = &indicators.cells[5 * i];
+        if (on[i]) {
+            tag[0] = {0xDD, InverseAttr};
+            for (int k = 0; k < 3; ++k) tag[k + 1] = {static_cast<std::uint8_t>(Names[i][k]), InverseAttr};
+            tag[4] = {0xDE, InverseAttr};
+        } else {
+            std::fill(tag, tag + 5, Cell{' ', StatusAttr});
+        }
     }
+    indicators.key = key;
+}
+
+// Draws the indicators; their cells are made again only when the flags or
+// the colours change.
+VELMORA_KEY_PATH void ShowIndicators() {
+    static Indicators indicators;
+    platform::ShiftFlags flags = platform::Current->ShiftState();
+    long key = flags | InverseAttr << 8 | StatusAttr << 16;
+    if (key != indicators.key) MakeIndicators(indicators, key, flags);
+    WriteCells(25, 56, indicators.cells);
 }
 
 void RunScreenSaver() {
@@ -62,12 +84,21 @@ void RunHotKeyHandler() {
 }
 
 // The date and time as the top line shows them. They change once a minute
-// but are written at every pass of the key wait, so the texts are kept
-// until the clock shows another minute.
+// but are written at every pass of the key wait, so the texts, and their
+// cells in the inverse colour, are kept until the clock shows another
+// minute.
 struct ClockTexts {
     long long minute = -1;  // the date, weekday and minute of the texts
+    std::uint8_t attr = 0;  // the colour of the cells
     std::string date, time;
+    std::vector<Cell> dateCells, timeCells;
 };
+
+std::vector<Cell> CellsOf(std::string_view text, std::uint8_t attr) {
+    std::vector<Cell> cells;
+    for (char ch : text) cells.push_back({static_cast<std::uint8_t>(ch), attr});
+    return cells;
+}
 
 std::string MakeDateText(const platform::DateTime& now) {
     std::string text = std::string(DayNames[now.weekday % 7]) + ", " + MonthNames[(now.month + 11) % 12] + " " +
@@ -89,7 +120,10 @@ VELMORA_KEY_PATH const ClockTexts& Clock() {
     platform::DateTime now = platform::Current->Now();
     MinuteOfDay = static_cast<std::int16_t>(now.hour * 60 + now.minute);
     long long minute = (((now.year * 13LL + now.month) * 32 + now.day) * 7 + now.weekday) * 1440 + MinuteOfDay;
-    if (minute != clock.minute) clock = {minute, MakeDateText(now), MakeTimeText(now)};
+    if (minute != clock.minute || InverseAttr != clock.attr) {
+        std::string date = MakeDateText(now), time = MakeTimeText(now);
+        clock = {minute, InverseAttr, date, time, CellsOf(date, InverseAttr), CellsOf(time, InverseAttr)};
+    }
     return clock;
 }
 
@@ -126,8 +160,8 @@ VELMORA_KEY_PATH void WaitKey() {
         std::int16_t idleStart = 0;
         while (!platform::Current->KeyAvailable()) {
             const ClockTexts& clock = Clock();
-            WriteAt(1, 2, clock.date, InverseAttr);
-            WriteAt(1, 37, clock.time, InverseAttr);
+            WriteCells(1, 2, clock.dateCells);
+            WriteCells(1, 37, clock.timeCells);
             if (firstPass) idleStart = MinuteOfDay, firstPass = false;
             ShowIndicators();
             if (ScreenSaveMinutes > 0 &&

@@ -105,6 +105,16 @@ VELMORA_KEY_PATH void WriteAt(int row, int col, std::string_view text, std::uint
     });
 }
 
+VELMORA_KEY_PATH void WriteCells(int row, int col, std::span<const Cell> cells) {
+    int index = (row - 1) * platform::ScreenCols + (col - 1);
+    auto [from, to] = CellsFrom(row, col, static_cast<int>(cells.size()));
+    if (from >= to) return;
+    if (std::memcmp(&Screen[static_cast<std::size_t>(from)], &cells[static_cast<std::size_t>(from - index)],
+                    static_cast<std::size_t>(to - from) * sizeof(Cell)) == 0)
+        return;
+    PutCells(from, to, [&](int at) { return cells[static_cast<std::size_t>(at - index)]; });
+}
+
 VELMORA_KEY_PATH void Recolour(int row, int col, int count, std::uint8_t attr) {
     auto [from, to] = CellsFrom(row, col, std::max(count, 0));
     PutCells(from, to, [&](int at) { return Cell{Screen[static_cast<std::size_t>(at)].ch, attr}; });

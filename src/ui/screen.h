@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ void WriteAt(int row, int col, std::string_view text, std::uint8_t attr);
 // The count cells from row/col on keep their characters and take attr.
 void Recolour(int row, int col, int count, std::uint8_t attr);
 void WriteTag(int row, int col, std::string_view text);
+// Writes cells as they stand from row/col on; cells already so, as a rule at
+// each pass of the key wait, are passed at once.
+void WriteCells(int row, int col, std::span<const Cell> cells);
 void DrawBox(int top, int left, int height, int width, std::uint8_t attr);
 void PushScreen();
 void DropScreen();
