@@ -20,10 +20,11 @@ constexpr int ScreenRows = 25;
 constexpr int ScreenCols = 80;
 constexpr int ScreenCells = ScreenRows * ScreenCols;
 
-// Marks a function that runs at every key. The compiler keeps such functions
-// together in memory: a key after a pause then touches a few pages and
-// cache lines of code, not pieces of dozens of pages.
-#define VELMORA_KEY_PATH [[gnu::hot]]
+// Marks a function that runs at every key. Such functions are kept together
+// in one section of their own: a key after a pause then touches a few pages
+// of code, not pieces of dozens, and the terminal's wait can fetch them all
+// from memory at once as it wakes (its __start_ and __stop_ bounds).
+#define VELMORA_KEY_PATH [[gnu::hot, gnu::section("velmora_key_path")]]
 
 // A set of the screen's rows: bit r - 1 stands for row r.
 using RowSet = std::uint32_t;

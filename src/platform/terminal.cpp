@@ -32,6 +32,9 @@
 #include "platform/terminal.h"
 #include "platform/terminal_parts.h"
 
+// The bounds of the code marked VELMORA_KEY_PATH, from the linker.
+extern "C" const char __start_velmora_key_path[], __stop_velmora_key_path[];
+
 namespace platform {
 
 namespace {
@@ -173,6 +176,15 @@ long long MonotonicNanoseconds() {
 constexpr int EscDelayMs = 25;
 // The bytes of keys read at once.
 constexpr std::size_t InputBlock = 512;
+
+// The code that handles a key, asked of memory before it runs. After a wait
+// the process finds its code out of the processor's caches, and the misses
+// of code running come one after another; asked for together, the lines
+// come in parallel.
+VELMORA_KEY_PATH void WarmKeyPath() {
+    for (const char* line = __start_velmora_key_path; line < __stop_velmora_key_path; line += 64)
+        __builtin_prefetch(line, 0, 2);
+}
 
 // Writes all of bytes to the terminal.
 VELMORA_KEY_PATH void WriteAll(int fd, std::string_view bytes) {
@@ -485,6 +497,7 @@ VELMORA_KEY_PATH void Terminal::WaitForEvent() {
     if (console_) timeout = std::min(timeout, 250);
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
     int ready = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, timeout);
+    WarmKeyPath();
     // The terminal has gone away: end as when it hangs up.
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && endSignal == 0) endSignal = SIGHUP;
     Pump();

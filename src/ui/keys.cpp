@@ -115,15 +115,18 @@ std::string MakeTimeText(const platform::DateTime& now) {
     return PadRight(hourText + ":" + minuteText + (pm ? "pm" : "am"), 8);
 }
 
+// Once a minute, or when the colours change: kept out of the key path's code.
+[[gnu::cold, gnu::noinline]] void RemakeClock(ClockTexts& clock, const platform::DateTime& now, long long minute) {
+    std::string date = MakeDateText(now), time = MakeTimeText(now);
+    clock = {minute, InverseAttr, date, time, CellsOf(date, InverseAttr), CellsOf(time, InverseAttr)};
+}
+
 VELMORA_KEY_PATH const ClockTexts& Clock() {
     static ClockTexts clock;
     platform::DateTime now = platform::Current->Now();
     MinuteOfDay = static_cast<std::int16_t>(now.hour * 60 + now.minute);
     long long minute = (((now.year * 13LL + now.month) * 32 + now.day) * 7 + now.weekday) * 1440 + MinuteOfDay;
-    if (minute != clock.minute || InverseAttr != clock.attr) {
-        std::string date = MakeDateText(now), time = MakeTimeText(now);
-        clock = {minute, InverseAttr, date, time, CellsOf(date, InverseAttr), CellsOf(time, InverseAttr)};
-    }
+    if (minute != clock.minute || InverseAttr != clock.attr) RemakeClock(clock, now, minute);
     return clock;
 }
 
