@@ -110,6 +110,10 @@ public:
     virtual ShiftFlags ShiftState() = 0;
 
     virtual DateTime Now() = 0;
+    // The date and minute for the clock on the screen, at each pass of the
+    // wait for a key; its seconds may be old. A platform may answer it
+    // without reading the system's clock while the minute lasts.
+    virtual DateTime ClockMinute() { return Now(); }
     virtual void Sound(SoundKind kind, std::span<const Tone> tones) = 0;
 
     // Printer: sends one byte, returns the PC status byte (0 = accepted).

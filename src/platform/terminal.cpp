@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -220,6 +221,7 @@ public:
     void WaitForEvent() override;
     ShiftFlags ShiftState() override;
     DateTime Now() override;
+    DateTime ClockMinute() override;
     void Sound(SoundKind kind, std::span<const Tone> tones) override;
     std::uint8_t PrintByte(std::uint8_t byte) override { return printer_.PrintByte(byte); }
     void EndPrintJob() override { printer_.EndJob(); }
@@ -236,6 +238,8 @@ private:
     void CtrlOnConsole(std::size_t from);
     [[noreturn]] void End();
     void MeasureWindow();
+    void ArmMinuteTimer();
+    int WaitTimeout();
     void Resize();
     void StartPicture();
     void Paint(std::span<const Cell, ScreenCells> cells, RowSet changed);
@@ -259,11 +263,22 @@ private:
 
     terminal::KeyDecoder decoder_;
     std::deque<std::uint8_t> keys_;
-    // When Pump last took all the terminal had (CLOCK_MONOTONIC, ns).
+    // When the terminal was last looked at for keys (CLOCK_MONOTONIC, ns),
+    // or one of these two: the wait looked as it woke, and nothing has asked
+    // since; something asked once since, and the time of that look is taken
+    // as the time of the next question.
+    static constexpr long long LookedAtWake = -1, LookTimePending = -2;
     long long emptyLookAt_ = 0;
     // The local time of the minute that began at second minuteStart_.
     std::time_t minuteStart_ = -1;
     DateTime now_{};
+    // A timer that fires as the next minute of the system's clock begins,
+    // or at once when that clock is set; -1 where there is none. While it
+    // has not fired, now_ holds the minute, and a key reads no clock.
+    int minuteTimer_ = -1;
+    // The wait has just woken before the timer fired: now_ is the minute
+    // for the next ClockMinute.
+    bool minuteKnown_ = false;
     std::string startDirectory_;
     terminal::Printer printer_;
 };
@@ -285,6 +300,22 @@ Terminal::Terminal(FILE* tty, std::string startDirectory)
     // picture, the program's first screen, so that start-up writes once.
     opening_ = ScreenModes() + display_.SaveTitle();
     if (display_.TooSmall()) Redraw();
+    minuteTimer_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    ArmMinuteTimer();
+}
+
+// Ten milliseconds after the minute of now_ ends, so that the clock then
+// shows the next one.
+void Terminal::ArmMinuteTimer() {
+    if (minuteTimer_ < 0) return;
+    Now();
+    itimerspec at{};
+    at.it_value.tv_sec = minuteStart_ + 60;
+    at.it_value.tv_nsec = 10'000'000;
+    if (::timerfd_settime(minuteTimer_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) != 0) {
+        ::close(minuteTimer_);
+        minuteTimer_ = -1;
+    }
 }
 
 // The alternate screen, the keypad's keys, the line-drawing set.
@@ -325,6 +356,7 @@ void Terminal::Close() {
     WriteAll(fd_, out_);
     if (rescue.haveMode) ::tcsetattr(fd_, TCSADRAIN, &rescue.mode);
     std::fclose(tty_);
+    if (minuteTimer_ >= 0) ::close(minuteTimer_);
 }
 
 // What puts the terminal back, at the end and from a signal handler: normal
@@ -441,7 +473,6 @@ VELMORA_KEY_PATH void Terminal::Pump() {
         decoder_.Flush(keys_);
     }
     if (console_) CtrlOnConsole(from);
-    emptyLookAt_ = MonotonicNanoseconds();
 }
 
 // Reads and decodes what the terminal has, at most InputBlock bytes (a full
@@ -472,8 +503,17 @@ VELMORA_KEY_PATH bool Terminal::KeyAvailable() {
     // A look at the terminal is a system call, and a printed report looks
     // once a line: while nothing came, the terminal is looked at once a
     // millisecond at most. The wait for a key looks at once all the same.
-    if (MonotonicNanoseconds() - emptyLookAt_ < 1000000) return false;
+    // After the look of the wait as it woke, the first question reads no
+    // clock: the key's way back to the wait asks once, and that is all.
+    if (emptyLookAt_ == LookedAtWake) {
+        emptyLookAt_ = LookTimePending;
+        return false;
+    }
+    long long now = MonotonicNanoseconds();
+    if (emptyLookAt_ == LookTimePending) emptyLookAt_ = now;
+    if (now - emptyLookAt_ < 1000000) return false;
     Pump();
+    emptyLookAt_ = MonotonicNanoseconds();
     return !keys_.empty();
 }
 
@@ -490,17 +530,36 @@ VELMORA_KEY_PATH void Terminal::WaitForEvent() {
     if (!keys_.empty()) return;
     // Wake for a key, a window change or the next clock minute; on the
     // Linux console also a few times a second for the lock indicators.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    long intoMinute = (now.tv_sec % 60) * 1000 + now.tv_nsec / 1000000;
-    int timeout = static_cast<int>(60000 - intoMinute + 10);
-    if (console_) timeout = std::min(timeout, 250);
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    int ready = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, timeout);
+    // Where there is no pipe or timer, poll passes their -1 by.
+    pollfd fds[3] = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {minuteTimer_, POLLIN, 0}};
+    int ready = ::poll(fds, 3, WaitTimeout());
     WarmKeyPath();
     // The terminal has gone away: end as when it hangs up.
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && endSignal == 0) endSignal = SIGHUP;
+    if (fds[2].revents != 0) {
+        // Its count of expiries, or ECANCELED when the clock was set.
+        std::uint64_t expiries = 0;
+        ssize_t ignored = ::read(minuteTimer_, &expiries, sizeof expiries);
+        (void)ignored;
+        ArmMinuteTimer();
+    }
+    minuteKnown_ = minuteTimer_ >= 0;
     Pump();
+    emptyLookAt_ = LookedAtWake;
+}
+
+// Milliseconds: none (-1) where the timer wakes the wait for the minute,
+// else until the next minute begins; on the Linux console at most 250.
+VELMORA_KEY_PATH int Terminal::WaitTimeout() {
+    int timeout = -1;
+    if (minuteTimer_ < 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        long intoMinute = (now.tv_sec % 60) * 1000 + now.tv_nsec / 1000000;
+        timeout = static_cast<int>(60000 - intoMinute + 10);
+    }
+    if (console_) timeout = timeout < 0 ? 250 : std::min(timeout, 250);
+    return timeout;
 }
 
 // The end by a termination signal, on the program's own path: the rescue
@@ -531,6 +590,12 @@ VELMORA_KEY_PATH ShiftFlags Terminal::ShiftState() {
         if (leds & K_CAPSLOCK) flags |= 0x40;
     }
     return flags;
+}
+
+VELMORA_KEY_PATH DateTime Terminal::ClockMinute() {
+    if (!minuteKnown_) return Now();
+    minuteKnown_ = false;
+    return now_;
 }
 
 VELMORA_KEY_PATH DateTime Terminal::Now() {

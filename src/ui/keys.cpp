@@ -123,7 +123,7 @@ std::string MakeTimeText(const platform::DateTime& now) {
 
 VELMORA_KEY_PATH const ClockTexts& Clock() {
     static ClockTexts clock;
-    platform::DateTime now = platform::Current->Now();
+    platform::DateTime now = platform::Current->ClockMinute();
     MinuteOfDay = static_cast<std::int16_t>(now.hour * 60 + now.minute);
     long long minute = (((now.year * 13LL + now.month) * 32 + now.day) * 7 + now.weekday) * 1440 + MinuteOfDay;
     if (minute != clock.minute || InverseAttr != clock.attr) RemakeClock(clock, now, minute);
