@@ -274,7 +274,7 @@ VELMORA_KEY_PATH void Display::MoveTo(int row, int col, std::string& out) {
 }
 
 // One cell of the window (row and col from 0).
-VELMORA_KEY_PATH void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out) {
+void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out) {
     // Writing the last cell of a terminal with plain auto margins would
     // scroll the window: that one cell stays unwritten.
     if (lastCellScrolls_ && row == rows_ - 1 && col == cols_ - 1) return;
