@@ -124,7 +124,8 @@ idle() {
 }
 
 # --- Start-up: from the execve of a program to its first wait for a key
-# (the first poll with a timeout), which comes right after the writes that
+# (the first poll that may sleep: a timeout, or none at all, -1, where a
+# timer wakes the wait for the clock), which comes right after the writes that
 # complete its first screen; velmora with 90 trees and, when given, the bare
 # program (VELMORA_ECHO_FLOOR: a first picture of 4 KB) one after the other
 # in each run, so that both see the same load of the host. strace stops a
@@ -144,9 +145,9 @@ startup_ms() {
     awk '
         / execve\(/ && !start { start = $2 }
         / poll\(/ && !done {
-            if (match($0, /\], [0-9]+, [0-9]+\)/)) {
+            if (match($0, /\], [0-9]+, -?[0-9]+\)/)) {
                 n = split(substr($0, RSTART, RLENGTH), f, /[ ,)]+/)
-                if (f[n - 1] + 0 > 0) { done = $2 }
+                if (f[n - 1] + 0 != 0) { done = $2 }
             }
         }
         END { if (start && done) printf "%.3f\n", (done - start) * 1000 }' "$out"
