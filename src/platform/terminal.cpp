@@ -599,10 +599,14 @@ VELMORA_KEY_PATH DateTime Terminal::ClockMinute() {
 }
 
 VELMORA_KEY_PATH DateTime Terminal::Now() {
-    // The clock is read at every key and for every printed report line: the
-    // local time is worked out once a minute (a zone's offset changes only
-    // as a minute begins), and the seconds are counted on from there.
-    std::time_t t = std::time(nullptr);
+    // The clock is read for every printed report line: the local time is
+    // worked out once a minute (a zone's offset changes only as a minute
+    // begins), and the seconds are counted on from there. It is the clock
+    // the minute timer runs on: time() may be a tick behind it, and would
+    // give the old minute as the timer wakes the wait for the new.
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    std::time_t t = clock.tv_sec;
     if (minuteStart_ >= 0 && t >= minuteStart_ && t - minuteStart_ < 60) {
         now_.second = static_cast<int>(t - minuteStart_);
         return now_;
