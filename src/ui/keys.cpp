@@ -34,14 +34,11 @@ struct Indicators {
     };
     static constexpr const char* Names[] = {"Alt", "Ctl", "Cap", "Num", "Scr"};
     for (std::size_t i = 0; i < 5; ++i) {
-        Cell* tag = &indicators.cells[5 * i];
-        if (on[i]) {
-            tag[0] = {0xDD, InverseAttr};
-            for (int k = 0; k < 3; ++k) tag[k + 1] = {static_cast<std::uint8_t>(Names[i][k]), InverseAttr};
-            tag[4] = {0xDE, InverseAttr};
-        } else {
-            std::fill(tag, tag + 5, Cell{' ', StatusAttr});
-        }
+        std::span<Cell> tag(&indicators.cells[5 * i], 5);
+        if (on[i])
+            TagCells(Names[i], tag);
+        else
+            std::fill(tag.begin(), tag.end(), Cell{' ', StatusAttr});
     }
     indicators.key = key;
 }

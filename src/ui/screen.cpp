@@ -47,10 +47,6 @@ VELMORA_KEY_PATH void PutCells(int from, int to, CellAt cellAt) {
     for (; from < to; ++from) Screen[static_cast<std::size_t>(from)] = cellAt(from);
 }
 
-VELMORA_KEY_PATH void PutCell(int index, std::uint8_t ch, std::uint8_t attr) {
-    if (index >= 0 && index < platform::ScreenCells) PutCells(index, index + 1, [&](int) { return Cell{ch, attr}; });
-}
-
 // The cells from..to-1 of the count (0 or more) from row/col on that fall
 // on the screen.
 struct CellRange {
@@ -120,11 +116,18 @@ VELMORA_KEY_PATH void Recolour(int row, int col, int count, std::uint8_t attr) {
     PutCells(from, to, [&](int at) { return Cell{Screen[static_cast<std::size_t>(at)].ch, attr}; });
 }
 
+VELMORA_KEY_PATH void TagCells(std::string_view text, std::span<Cell> tag) {
+    tag[0] = {0xDD, InverseAttr};
+    for (std::size_t k = 0; k < text.size(); ++k) tag[k + 1] = {static_cast<std::uint8_t>(text[k]), InverseAttr};
+    tag[text.size() + 1] = {0xDE, InverseAttr};
+}
+
 VELMORA_KEY_PATH void WriteTag(int row, int col, std::string_view text) {
-    PutCell((row - 1) * platform::ScreenCols + (col - 1), 0xDD, InverseAttr);
     text = text.substr(0, 80);
-    WriteAt(row, col + 1, text, InverseAttr);
-    PutCell((row - 1) * platform::ScreenCols + col + static_cast<int>(text.size()), 0xDE, InverseAttr);
+    std::array<Cell, 82> cells;
+    std::span<Cell> tag(cells.data(), text.size() + 2);
+    TagCells(text, tag);
+    WriteCells(row, col, tag);
 }
 
 VELMORA_KEY_PATH void DrawBox(int top, int left, int height, int width, std::uint8_t attr) {

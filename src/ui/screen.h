@@ -61,6 +61,9 @@ void WriteAt(int row, int col, std::string_view text, std::uint8_t attr);
 // The count cells from row/col on keep their characters and take attr.
 void Recolour(int row, int col, int count, std::uint8_t attr);
 void WriteTag(int row, int col, std::string_view text);
+// The cells of a tag as WriteTag writes it: the text between half blocks, in
+// the inverse colour; tag holds text.size() + 2 cells.
+void TagCells(std::string_view text, std::span<Cell> tag);
 // Writes cells as they stand from row/col on; cells already so, as a rule at
 // each pass of the key wait, are passed at once.
 void WriteCells(int row, int col, std::span<const Cell> cells);
