@@ -106,6 +106,10 @@ VELMORA_KEY_PATH Part LabelPart(LabelCell cell) {
 
 VELMORA_KEY_PATH store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
 
+// The link of a slot past the last child: named, so that choosing between
+// it and a child's link copies neither.
+const std::string NoLink;
+
 // A link of a damaged file can name a marriage where a person belongs (or
 // the other way round) or a slot past the data. The browser stands only on
 // records of the right kind, so no edit writes one kind over the other or
@@ -150,7 +154,7 @@ VELMORA_KEY_PATH void ShowPointer() {
     DrawPart(PointerTag, 1, [] { ui::WriteTag(25, PointerColumn, "Ptr"); });
     // Keyed by the cursor, which runs from -16 to 32.
     DrawPart(PointerValue, CursorPointer + 100,
-             [] { ui::WriteTag(25, PointerValueColumn, ui::RightAligned(CursorPointer, 3)); });
+             [] { ui::WriteTag(25, PointerValueColumn, ui::RightAlignedText(CursorPointer, 3).View()); });
 }
 
 void DrawBrowserScreen() {
@@ -353,7 +357,7 @@ VELMORA_KEY_PATH void ShowChildren(int first) {
         int child = first + slot - 1;
         int top = 4 * slot + 3;
         auto part = static_cast<Part>(ChildSlot1 + slot - 1);
-        const std::string& link = child <= store::MaxChildren ? CoupleBuffer.Children[child - 1] : std::string();
+        const std::string& link = child <= store::MaxChildren ? CoupleBuffer.Children[child - 1] : NoLink;
         if (link.empty()) {
             DrawPart(part, NoChildren, [top] { Box('N', top, 25, top + 3, 59, ui::InverseAttr); });
         } else {
@@ -409,10 +413,10 @@ VELMORA_KEY_PATH void MoveUp() {
     if (CursorPointer < 1) return ui::Chirp();
     --CursorPointer;
     if (CursorPointer > 0) return ShowChildCursor();
-    // Off child 1: onto the spouse of the marriage on display.
-    std::string couple = ui::IntToText(CurrentCouple);
+    // Off child 1: onto the spouse of the marriage on display, found by its
+    // number as it was shown.
     int k = 1;
-    while (k < store::MaxSpouses && PersonBuffer.Spouses[k - 1] != couple) ++k;
+    while (k < store::MaxSpouses && Link(PersonBuffer.Spouses[k - 1]) != CurrentCouple) ++k;
     CursorPointer = 0;
     MoveRight(k);
 }

@@ -71,7 +71,7 @@ void ShowModeTitle(int mode) {
 // The person form asks the sex before its seventh field while it is "?",
 // goes back to the first field on PgUp and is left only by PgDn; the
 // couple form is left by PgUp or PgDn.
-VELMORA_KEY_PATH void EditFields(const std::vector<FormField>& fields, bool personForm) {
+void EditFields(const std::vector<FormField>& fields, bool personForm) {
     const int count = static_cast<int>(fields.size());
     int n = 1;
     for (;;) {
@@ -165,7 +165,7 @@ void EditPersonForm(int mode, int startingSize) {
     if (!ui::Cancelled) ui::WriteAt(25, 1, ui::FillString(' ', 55), StatusTextAttr());
 }
 
-VELMORA_KEY_PATH void AddToRecordSize(int change) {
+void AddToRecordSize(int change) {
     RecordSize = static_cast<std::int16_t>(RecordSize + change);
     ShowRecordSize();
     if (RecordSize > MaxRecordSize) {

@@ -38,6 +38,23 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// The first index from FROM on, before TO, where the cells of A and B
+// differ; TO when none. Cells that are the same are passed four at a time.
+// Written out rather than with memcmp: libc's code is not among what is
+// fetched ahead for a key, and its first call after a sleep costs a chain
+// of cache misses.
+inline int FirstDifference(const Cell* a, const Cell* b, int from, int to) {
+    static_assert(sizeof(Cell) == 2);
+    for (; from + 4 <= to; from += 4) {
+        std::uint64_t x, y;
+        __builtin_memcpy(&x, a + from, sizeof x);
+        __builtin_memcpy(&y, b + from, sizeof y);
+        if (x != y) break;
+    }
+    while (from < to && a[from] == b[from]) ++from;
+    return from;
+}
+
 // A window one row short of the screen (24 rows) shows the screen's rows 2
 // to 25, and the first row (the date, the time and the version tag) goes
 // into the window's title. RowsInTitle is the number of the screen's first

@@ -234,6 +234,9 @@ private:
     void Continue();
     void PrepareRescue();
     void Pump();
+    // Pump's rare ways, out of the code of every key.
+    [[gnu::noinline]] void TakeWake();
+    [[gnu::noinline]] void AwaitRestOfSequence();
     std::size_t ReadInput();
     void CtrlOnConsole(std::size_t from);
     [[noreturn]] void End();
@@ -448,31 +451,38 @@ void Terminal::SetBorder(int colour) { display_.SetBorder(colour & 7); }
 // program here when a termination signal came.
 VELMORA_KEY_PATH void Terminal::Pump() {
     if (endSignal) End();
-    if (woken) {
-        woken = 0;
-        char drained[64];
-        bool resized = false, continued = false;
-        ssize_t n = 0;
-        while (wakePipe[0] >= 0 && (n = ::read(wakePipe[0], drained, sizeof drained)) > 0) {
-            if (std::memchr(drained, 'w', static_cast<std::size_t>(n))) resized = true;
-            if (std::memchr(drained, 'c', static_cast<std::size_t>(n))) continued = true;
-        }
-        if (continued)
-            Continue();
-        else if (resized)
-            Resize();
-    }
+    if (woken) TakeWake();
     std::size_t from = keys_.size();
     while (ReadInput() == InputBlock) {
     }
-    // The rest of an escape sequence may still be on its way, in more than
-    // one piece.
+    if (decoder_.Holding()) AwaitRestOfSequence();
+    if (console_) CtrlOnConsole(from);
+}
+
+// A window change or a continue after a stop, as the handlers told.
+void Terminal::TakeWake() {
+    woken = 0;
+    char drained[64];
+    bool resized = false, continued = false;
+    ssize_t n = 0;
+    while (wakePipe[0] >= 0 && (n = ::read(wakePipe[0], drained, sizeof drained)) > 0) {
+        if (std::memchr(drained, 'w', static_cast<std::size_t>(n))) resized = true;
+        if (std::memchr(drained, 'c', static_cast<std::size_t>(n))) continued = true;
+    }
+    if (continued)
+        Continue();
+    else if (resized)
+        Resize();
+}
+
+// The rest of an escape sequence may still be on its way, in more than one
+// piece.
+void Terminal::AwaitRestOfSequence() {
     while (decoder_.Holding()) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, EscDelayMs) > 0 && (p.revents & POLLIN) && ReadInput() > 0) continue;
         decoder_.Flush(keys_);
     }
-    if (console_) CtrlOnConsole(from);
 }
 
 // Reads and decodes what the terminal has, at most InputBlock bytes (a full

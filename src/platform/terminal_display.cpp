@@ -36,12 +36,30 @@ constexpr int CursesColour(int colour) {
     return (colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
 }
 
-VELMORA_KEY_PATH void AppendNumber(int n, std::string& out) {
-    char digits[12];
-    int used = 0;
-    do digits[used++] = static_cast<char>('0' + n % 10);
-    while ((n /= 10) > 0 && used < 12);
-    while (used > 0) out += digits[--used];
+// Appends bytes to a picture, in one place out of line: std::string's
+// append, inlined at each append, made the display's code for a key several
+// times the size of its work, all of it fetched at every key. The few bytes
+// of a key's appends are copied one by one: append calls libc's memcpy,
+// whose code is not among what a key fetches ahead, and its first call
+// after a sleep costs more than a microsecond of cache misses. Large
+// appends, of whole pictures, take memcpy.
+VELMORA_KEY_PATH [[gnu::noinline]] void Append(std::string& out, std::string_view bytes) {
+    if (bytes.size() > 256) {
+        out.append(bytes);
+        return;
+    }
+    for (char byte : bytes) out.push_back(byte);
+}
+
+// Writes the digits of N (0 or more) at AT; returns the end. The digits are
+// counted first and written in place, a loop of no copy that the compiler
+// could make a call of.
+VELMORA_KEY_PATH char* PutNumber(int n, char* at) {
+    int digits = 1;
+    for (int rest = n; rest >= 10; rest /= 10) ++digits;
+    char* end = at + digits;
+    for (char* p = end; p > at; n /= 10) *--p = static_cast<char>('0' + n % 10);
+    return end;
 }
 
 // The usual cursor address of ANSI terminals, written without the terminfo
@@ -58,18 +76,9 @@ bool XtermLike(const char* type) {
 }
 
 // The first column from c on, before end, whose cell differs between the
-// rows at first of a and b; end when none. Unchanged cells are passed four
-// at a time.
+// rows at first of a and b; end when none.
 VELMORA_KEY_PATH int NextChange(const Cell* a, const Cell* b, std::size_t first, int c, int end) {
-    static_assert(sizeof(Cell) == 2);
-    for (; c + 4 <= end; c += 4) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + first + static_cast<std::size_t>(c), sizeof x);
-        std::memcpy(&y, b + first + static_cast<std::size_t>(c), sizeof y);
-        if (x != y) break;
-    }
-    while (c < end && a[first + static_cast<std::size_t>(c)] == b[first + static_cast<std::size_t>(c)]) ++c;
-    return c;
+    return FirstDifference(a + first, b + first, c, end);
 }
 
 // One past the last column before end, from begin on, whose cell differs;
@@ -229,7 +238,7 @@ VELMORA_KEY_PATH Display::Pen Display::PenOf(Cell cell, bool acs) const {
 // Back to plain text: sgr0 also ends the colours and, on most terminals, the
 // line-drawing set.
 void Display::Reset(std::string& out) {
-    out += sgr0_;
+    Append(out, sgr0_);
     pen_ = Pen{};
     pen_.acs = acsUsed_ ? -1 : 0;
 }
@@ -239,19 +248,19 @@ VELMORA_KEY_PATH void Display::Use(const Pen& pen, std::string& out) {
     // A mode is switched off only by starting over.
     if (pen_.modes & ~pen.modes) Reset(out);
     unsigned add = pen.modes & ~pen_.modes;
-    if (add & Bold) out += bold_;
-    if (add & Blink) out += blink_;
-    if (add & Reverse) out += rev_;
-    if (add & Underline) out += smul_;
+    if (add & Bold) Append(out, bold_);
+    if (add & Blink) Append(out, blink_);
+    if (add & Reverse) Append(out, rev_);
+    if (add & Underline) Append(out, smul_);
     pen_.modes = pen.modes;
     if (colour_) {
-        if (pen.fg != pen_.fg) out += setaf_[pen.fg];
-        if (pen.bg != pen_.bg) out += setab_[pen.bg];
+        if (pen.fg != pen_.fg) Append(out, setaf_[pen.fg]);
+        if (pen.bg != pen_.bg) Append(out, setab_[pen.bg]);
         pen_.fg = pen.fg;
         pen_.bg = pen.bg;
     }
     if (pen.acs != pen_.acs) {
-        out += pen.acs ? smacs_ : rmacs_;
+        Append(out, pen.acs ? smacs_ : rmacs_);
         pen_.acs = pen.acs;
     }
 }
@@ -261,17 +270,22 @@ VELMORA_KEY_PATH void Display::MoveTo(int row, int col, std::string& out) {
     if (ansiCup_) {
         // Written by hand: printf's code is large, and this runs cold at
         // every key.
-        out += "\033[";
-        AppendNumber(row + 1, out);
-        out += ';';
-        AppendNumber(col + 1, out);
-        out += 'H';
+        char cup[24];
+        cup[0] = '\033';
+        cup[1] = '[';
+        char* end = PutNumber(row + 1, cup + 2);
+        *end++ = ';';
+        end = PutNumber(col + 1, end);
+        *end++ = 'H';
+        Append(out, std::string_view(cup, static_cast<std::size_t>(end - cup)));
     } else {
-        out += Capability(cup_, row, col);
+        AppendCup(row, col, out);
     }
     atRow_ = row;
     atCol_ = col;
 }
+
+void Display::AppendCup(int row, int col, std::string& out) { Append(out, Capability(cup_, row, col)); }
 
 // One cell of the window (row and col from 0).
 void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out) {
@@ -281,10 +295,7 @@ void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::str
     // Most cells follow the one before in the same pen, one byte long.
     if (row != atRow_ || col != atCol_) MoveTo(row, col, out);
     if (!(pen == pen_)) Use(pen, out);
-    if (glyph.length == 1)
-        out.push_back(glyph.bytes[0]);
-    else
-        out.append(glyph.bytes, glyph.length);
+    Append(out, std::string_view(glyph.bytes, glyph.length));
     // After the last column the terminal's cursor waits to wrap: where it
     // stands is not known for sure.
     if (++atCol_ >= cols_) atRow_ = atCol_ = -1;
@@ -307,7 +318,7 @@ void Display::PaintSurround(std::string& out) {
 VELMORA_KEY_PATH void Display::ShowCursor(int row, int col, int shape, std::string& out) {
     if (top_ + row - 1 < 0) shape = 0;  // on the row in the title
     if (shape != shape_) {
-        out += shape == 0 ? civis_ : shape == 2 ? cvvis_ : cnorm_;
+        Append(out, shape == 0 ? civis_ : shape == 2 ? cvvis_ : cnorm_);
         shape_ = shape;
     }
     if (shape != 0) MoveTo(top_ + row - 1, left_ + col - 1, out);
@@ -364,7 +375,7 @@ VELMORA_KEY_PATH void Display::PaintRow(std::span<const Cell, ScreenCells> cells
             pen = PenOf(penCell, penAcs);
         }
         if (x + c != at || !(pen == shownPen)) {
-            out.append(run, used);
+            Append(out, std::string_view(run, used));
             used = 0;
             if (x + c != at) {
                 atRow_ = -1;
@@ -382,7 +393,7 @@ VELMORA_KEY_PATH void Display::PaintRow(std::span<const Cell, ScreenCells> cells
         // stands is not known for sure.
         if (++at >= cols) at = -1;
     }
-    out.append(run, used);
+    Append(out, std::string_view(run, used));
     atRow_ = at < 0 ? -1 : y;
     atCol_ = at;
 }
@@ -391,7 +402,7 @@ VELMORA_KEY_PATH void Display::Paint(std::span<const Cell, ScreenCells> cells, R
                     std::string& out) {
     if (!valid_) {
         Reset(out);
-        out += clear_;
+        Append(out, clear_);
         atRow_ = atCol_ = -1;
         surroundValid_ = false;
     }
@@ -447,10 +458,10 @@ void Display::ShowTitle(std::span<const Cell, ScreenCells> cells, std::string& o
     out += titleEnd_;
 }
 
-VELMORA_KEY_PATH void Display::LeaveTitle(std::string& out) {
+void Display::LeaveTitle(std::string& out) {
     if (!titled_) return;
     titled_ = false;
-    out += leaveTitle_;
+    Append(out, leaveTitle_);
 }
 
 }  // namespace platform::terminal

@@ -94,14 +94,10 @@ struct Match {
     bool longer = false;     // all the bytes are a proper prefix of a bound sequence
 };
 
-// The longest bound sequence that starts BYTES. Walks the prefixes of BYTES
-// only as far as some bound sequence still starts with them.
-VELMORA_KEY_PATH Match LongestMatch(const Sequences& sequences, const KeyDecoder::Short& shortKeys,
-                                    std::string_view bytes) {
-    if (bytes.size() >= 3) {
-        std::size_t place = KeyDecoder::Short::Place(bytes[1], bytes[2]);
-        if (place != KeyDecoder::Short::None && shortKeys.keys[place] != NoKey) return {shortKeys.keys[place], 3, false};
-    }
+// The longest bound sequence that starts BYTES, searched for: walks the
+// prefixes of BYTES only as far as some bound sequence still starts with
+// them.
+[[gnu::noinline]] Match SearchLongestMatch(const Sequences& sequences, std::string_view bytes) {
     Match match;
     for (std::size_t length = 1; length <= bytes.size(); ++length) {
         std::string_view prefix = bytes.substr(0, length);
@@ -117,6 +113,17 @@ VELMORA_KEY_PATH Match LongestMatch(const Sequences& sequences, const KeyDecoder
     return match;
 }
 
+// The longest bound sequence that starts BYTES: most keys from the table of
+// three-byte sequences, the rest searched for.
+VELMORA_KEY_PATH Match LongestMatch(const Sequences& sequences, const KeyDecoder::Short& shortKeys,
+                                    std::string_view bytes) {
+    if (bytes.size() >= 3) {
+        std::size_t place = KeyDecoder::Short::Place(bytes[1], bytes[2]);
+        if (place != KeyDecoder::Short::None && shortKeys.keys[place] != NoKey) return {shortKeys.keys[place], 3, false};
+    }
+    return SearchLongestMatch(sequences, bytes);
+}
+
 void PushCharacter(std::uint32_t ch, std::deque<std::uint8_t>& keys) {
     int code = CharCodeOf(ch);
     if (code >= 0) keys.push_back(static_cast<std::uint8_t>(code));
@@ -130,6 +137,19 @@ VELMORA_KEY_PATH void PushKey(int key, std::deque<std::uint8_t>& keys) {
     }
     keys.push_back(0);
     keys.push_back(static_cast<std::uint8_t>(key));
+}
+
+// A character of the locale's multibyte form at the start of BYTES, pushed;
+// returns the bytes it took, 0 when it may be cut short and more may come
+// (unless LAST). A byte that starts no character is dropped.
+[[gnu::noinline]] std::size_t DecodeCharacter(std::string_view bytes, bool last, std::deque<std::uint8_t>& keys) {
+    wchar_t ch = 0;
+    std::mbstate_t state{};
+    std::size_t used = std::mbrtowc(&ch, bytes.data(), bytes.size(), &state);
+    if (used == static_cast<std::size_t>(-2)) return last ? bytes.size() : 0;  // cut short: dropped at the end
+    if (used == static_cast<std::size_t>(-1) || used == 0) return 1;          // not a character: dropped
+    PushCharacter(static_cast<std::uint32_t>(ch), keys);
+    return used;
 }
 
 bool IsParameter(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
@@ -175,18 +195,9 @@ VELMORA_KEY_PATH std::size_t Decode(const Sequences& sequences, const KeyDecoder
             PushCharacter(byte, keys);
             ++at;
         } else {
-            wchar_t ch = 0;
-            std::mbstate_t state{};
-            std::size_t used = std::mbrtowc(&ch, bytes.data() + at, size - at, &state);
-            if (used == static_cast<std::size_t>(-2)) {
-                if (!last) return at;
-                at = size;  // a character cut short is dropped
-            } else if (used == static_cast<std::size_t>(-1) || used == 0) {
-                ++at;  // not a character of the locale: dropped
-            } else {
-                PushCharacter(static_cast<std::uint32_t>(ch), keys);
-                at += used;
-            }
+            std::size_t used = DecodeCharacter(bytes.substr(at), last, keys);
+            if (used == 0) return at;
+            at += used;
         }
     }
     return size;
@@ -258,14 +269,18 @@ VELMORA_KEY_PATH std::size_t KeyDecoder::Short::Place(char introducer, char fina
 void KeyDecoder::Bind(std::string_view sequence, int scan) { BindAll({{sequence, scan, true}}); }
 
 VELMORA_KEY_PATH void KeyDecoder::Take(std::string_view bytes, std::deque<std::uint8_t>& keys) {
-    if (held_.empty()) {
-        std::size_t used = Decode(sequences_, short_, bytes, false, keys);
-        held_.assign(bytes.substr(used));
-        return;
-    }
+    // A key's bytes come whole as a rule: nothing is held before or after.
+    if (!held_.empty()) return TakeAfterHeld(bytes, keys);
+    std::size_t used = Decode(sequences_, short_, bytes, false, keys);
+    if (used < bytes.size()) Hold(bytes.substr(used));
+}
+
+void KeyDecoder::TakeAfterHeld(std::string_view bytes, std::deque<std::uint8_t>& keys) {
     held_.append(bytes);
     held_.erase(0, Decode(sequences_, short_, held_, false, keys));
 }
+
+void KeyDecoder::Hold(std::string_view bytes) { held_.assign(bytes); }
 
 void KeyDecoder::Flush(std::deque<std::uint8_t>& keys) {
     Decode(sequences_, short_, held_, true, keys);

@@ -111,6 +111,8 @@ private:
     void Use(const Pen& pen, std::string& out);
     void Reset(std::string& out);
     void MoveTo(int row, int col, std::string& out);
+    // The move by the terminal's own cup, where it is not the usual one.
+    void AppendCup(int row, int col, std::string& out);
     void Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out);
     void PaintSurround(std::string& out);
     void PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from, int to, std::string& out);
@@ -200,6 +202,9 @@ private:
         bool replace;  // over a binding of the same sequence before it
     };
     void BindAll(std::vector<Pending> pending);
+    // Take's rare ways, out of the code of every key.
+    [[gnu::noinline]] void TakeAfterHeld(std::string_view bytes, std::deque<std::uint8_t>& keys);
+    [[gnu::noinline]] void Hold(std::string_view bytes);
     std::string held_;
     Short short_;
 };

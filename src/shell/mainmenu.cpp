@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "browser/browser.h"
 #include "store/family.h"
 #include "shell/config.h"
@@ -14,7 +16,7 @@ namespace {
 
 struct MainItem {
     int row, col;
-    const char* text;
+    std::string_view text;  // its length known: no strlen at each move
 };
 
 constexpr MainItem MainItems[7] = {
@@ -55,7 +57,7 @@ void ShowMainMenu(int item) {
     DrawShadow(19, 22, 23);
 }
 
-void ShowMainItems(int item) {
+VELMORA_KEY_PATH void ShowMainItems(int item) {
     if (item == 0) item = 7;
     if (item > 7) item = 1;
     for (int i = 0; i < 7; ++i)

@@ -29,7 +29,7 @@ struct FieldRef {
     bool freeText;  // may be shortened to keep a record within 255 characters
 };
 
-VELMORA_KEY_PATH std::array<FieldRef, PersonFields> FieldsOf(Person& p) {
+std::array<FieldRef, PersonFields> FieldsOf(Person& p) {
     std::array<FieldRef, PersonFields> f{};
     int i = 0;
     for (std::string* s : {&p.LastName, &p.MiddleName, &p.FirstName, &p.MaidenName})
@@ -43,7 +43,7 @@ VELMORA_KEY_PATH std::array<FieldRef, PersonFields> FieldsOf(Person& p) {
     return f;
 }
 
-VELMORA_KEY_PATH std::array<FieldRef, CoupleFields> FieldsOf(Couple& c) {
+std::array<FieldRef, CoupleFields> FieldsOf(Couple& c) {
     std::array<FieldRef, CoupleFields> f{};
     int i = 0;
     f[i++] = {&c.Husband, LinkLength, false};
@@ -99,7 +99,7 @@ struct FieldSpan {
 
 // The field from index start of record text s. With no separator after
 // start there is none: it reads as empty and the index stays.
-VELMORA_KEY_PATH FieldSpan FieldAt(std::string_view s, std::size_t start) {
+FieldSpan FieldAt(std::string_view s, std::size_t start) {
     std::size_t sep = start < s.size() ? s.find(FieldSeparator, start) : std::string_view::npos;
     if (sep == std::string_view::npos) return {{}, start};
     return {s.substr(start, sep - start), sep + 1};
@@ -109,7 +109,7 @@ VELMORA_KEY_PATH FieldSpan FieldAt(std::string_view s, std::size_t start) {
 // FieldReadLength); returns the position after it. Written in place, so
 // that a buffer's strings keep their room: the browser reads some ten
 // records at every key.
-VELMORA_KEY_PATH int ReadField(RecordNumber r, int position, std::string& text, std::size_t max) {
+int ReadField(RecordNumber r, int position, std::string& text, std::size_t max) {
     std::size_t start = static_cast<std::size_t>(std::max(position, 1) - 1);
     FieldSpan field = FieldAt(Slot(r), start);
     text.assign(field.text.substr(0, std::min(FieldReadLength, max)));
@@ -117,7 +117,7 @@ VELMORA_KEY_PATH int ReadField(RecordNumber r, int position, std::string& text, 
 }
 
 template <std::size_t N>
-VELMORA_KEY_PATH void Decode(RecordNumber r, const std::array<FieldRef, N>& fields) {
+void Decode(RecordNumber r, const std::array<FieldRef, N>& fields) {
     int position = 2;
     for (const auto& f : fields) position = ReadField(r, position, *f.text, f.max);
 }
@@ -128,7 +128,7 @@ struct NameFields {
 };
 
 // The name fields of slot r, read in place as ReadField reads them.
-VELMORA_KEY_PATH NameFields NamesInSlot(RecordNumber r) {
+NameFields NamesInSlot(RecordNumber r) {
     std::string_view s = Slot(r);
     std::string_view parts[3];
     std::size_t start = 1;
@@ -140,7 +140,7 @@ VELMORA_KEY_PATH NameFields NamesInSlot(RecordNumber r) {
     return {parts[0], parts[1], parts[2]};
 }
 
-VELMORA_KEY_PATH NameFields NamesOf(RecordNumber r) {
+NameFields NamesOf(RecordNumber r) {
     if (r != 0) return NamesInSlot(r);
     auto cut = [](const std::string& text) { return std::string_view(text).substr(0, NameLength); };
     return {cut(PersonBuffer.LastName), cut(PersonBuffer.MiddleName), cut(PersonBuffer.FirstName)};
@@ -152,7 +152,7 @@ static_assert(NameRoom <= FieldReadLength);
 
 // "First Middle Last" into room; returns its length. The browser writes some
 // ten names at every key, so they are put together without the heap.
-VELMORA_KEY_PATH std::size_t ComposeName(const NameFields& name, char* room) {
+std::size_t ComposeName(const NameFields& name, char* room) {
     char* at = room;
     auto put = [&at](std::string_view part, bool blank) {
         at = std::copy(part.begin(), part.end(), at);
@@ -237,9 +237,9 @@ Field NextField(RecordNumber r, int position) {
     return field;
 }
 
-VELMORA_KEY_PATH void LoadPerson(RecordNumber r) { Decode(r, FieldsOf(PersonBuffer)); }
+void LoadPerson(RecordNumber r) { Decode(r, FieldsOf(PersonBuffer)); }
 
-VELMORA_KEY_PATH void LoadCouple(RecordNumber r) {
+void LoadCouple(RecordNumber r) {
     Decode(r, FieldsOf(CoupleBuffer));
     coupleBufferFrom = {r, TableWrites};
 }
@@ -280,7 +280,7 @@ std::string PersonName(RecordNumber r) {
     return std::string(room, ComposeName(NamesOf(r), room));
 }
 
-VELMORA_KEY_PATH LabelText PersonLabel(RecordNumber r) {
+LabelText PersonLabel(RecordNumber r) {
     constexpr std::size_t Width = LabelText::Width;
     char name[NameRoom];
     std::size_t length = ComposeName(NamesOf(r), name);

@@ -69,12 +69,13 @@ void DrawField(const Field& f) {
     int len = f.Length();
     int rest = len - f.first + 1;
     int shown = std::min(f.window, rest);
+    // Views and fills rather than texts made at each key.
+    std::string_view text = EditResult;
     if (shown > 0)
-        WriteAt(f.row, f.col, EditResult.substr(static_cast<std::size_t>(f.first - 1), static_cast<std::size_t>(shown)),
+        WriteAt(f.row, f.col, text.substr(static_cast<std::size_t>(f.first - 1), static_cast<std::size_t>(shown)),
                 f.textAttr);
-    WriteAt(f.row, f.col + rest, FillString(PadChar, f.window - rest), f.fillAttr);
-    if (f.width > f.maxLength)
-        WriteAt(f.row, f.col + f.maxLength, FillString(' ', f.width - f.maxLength), f.fillAttr);
+    FillAt(f.row, f.col + rest, static_cast<std::uint8_t>(PadChar), f.window - rest, f.fillAttr);
+    if (f.width > f.maxLength) FillAt(f.row, f.col + f.maxLength, ' ', f.width - f.maxLength, f.fillAttr);
 
     int position = f.Position();
     int cursorAt = f.col + f.cursorCol - 1;
@@ -83,10 +84,10 @@ void DrawField(const Field& f) {
         WriteAt(f.row, cursorAt, "\xDB", block);
     } else {
         auto attr = static_cast<std::uint8_t>(InsertMode ? InverseAttr : InverseAttr + 128);
-        WriteAt(f.row, cursorAt, EditResult.substr(static_cast<std::size_t>(position - 1), 1), attr);
+        WriteAt(f.row, cursorAt, text.substr(static_cast<std::size_t>(position - 1), 1), attr);
     }
     WriteTag(25, 46, InsertMode ? "Ins" : "Ovr");
-    WriteTag(25, 51, RightAligned(position, 3));
+    WriteTag(25, 51, RightAlignedText(position, 3).View());
 }
 
 // Esc: an empty text ends the edit with the text it started with; any other
@@ -133,7 +134,8 @@ void FormKey(std::uint8_t exitCode) {
         EditBeep();
 }
 
-void ExtendedKey(Field& f, std::uint8_t k) {
+// Out of the code of every key: typing is the common case.
+[[gnu::noinline]] void ExtendedKey(Field& f, std::uint8_t k) {
     int len = f.Length();
     int position = f.Position();
     switch (k) {
@@ -206,7 +208,18 @@ void PlainKey(Field& f, std::uint8_t k) {
     }
 }
 
-VELMORA_KEY_PATH void EditText(int row, int col, const std::string& text, int width, int maxLength, std::uint8_t textAttr,
+// One key of an edit: the field drawn, the key waited for and done. The
+// rest of an edit runs once a field.
+VELMORA_KEY_PATH [[gnu::noinline]] void EditKey(Field& f) {
+    DrawField(f);
+    WaitKey();
+    if (IsExtendedKey)
+        ExtendedKey(f, LastKey);
+    else
+        PlainKey(f, LastKey);
+}
+
+void EditText(int row, int col, const std::string& text, int width, int maxLength, std::uint8_t textAttr,
               std::uint8_t fillAttr) {
     // Callers pass a width of at least 1 and a max length of 1 to 255; the
     // bounds keep the drawing inside the text even when one does not.
@@ -220,14 +233,8 @@ VELMORA_KEY_PATH void EditText(int row, int col, const std::string& text, int wi
     else
         Home(f);
     EditExitCode = 255;
-    do {
-        DrawField(f);
-        WaitKey();
-        if (IsExtendedKey)
-            ExtendedKey(f, LastKey);
-        else
-            PlainKey(f, LastKey);
-    } while (EditExitCode == 255);
+    do EditKey(f);
+    while (EditExitCode == 255);
 
     WriteAt(row, col, PadRight(EditResult, width), textAttr);
     WriteAt(25, 46, FillString(' ', 10), StatusAttr);
@@ -242,7 +249,7 @@ void EditLine(int row, int col, const std::string& text, int width, int maxLengt
     EditText(row, col, text, width, maxLength, textAttr, fillAttr);
 }
 
-VELMORA_KEY_PATH void EditFormLine(int row, int col, const std::string& text, int width, int maxLength, std::uint8_t textAttr,
+void EditFormLine(int row, int col, const std::string& text, int width, int maxLength, std::uint8_t textAttr,
                   std::uint8_t fillAttr) {
     FormEditing = true;
     DigitsOnly = false;

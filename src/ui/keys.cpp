@@ -24,7 +24,7 @@ struct Indicators {
     std::array<Cell, 25> cells;
 };
 
-[[gnu::cold]] void MakeIndicators(Indicators& indicators, long key, platform::ShiftFlags flags) {
+[[gnu::cold, gnu::noinline]] void MakeIndicators(Indicators& indicators, long key, platform::ShiftFlags flags) {
     bool on[5] = {
         (flags & 0x08) != 0,
         (flags & 0x04) != 0,
@@ -53,7 +53,8 @@ VELMORA_KEY_PATH void ShowIndicators() {
     WriteCells(25, 56, indicators.cells);
 }
 
-void RunScreenSaver() {
+// Out of the code of every key, as the hot key below.
+[[gnu::noinline]] void RunScreenSaver() {
     PushScreen();
     int background = StatusAttr / 16;
     SetBackground(0);
@@ -68,7 +69,7 @@ void RunScreenSaver() {
     LastKey = ReadKeyCode();
 }
 
-void RunHotKeyHandler() {
+[[gnu::noinline]] void RunHotKeyHandler() {
     std::string savedText = EditResult;
     std::uint8_t savedHotKey = HotKey;
     HotKey = 0;
@@ -139,7 +140,7 @@ void KeyStartup() {
 
 VELMORA_KEY_PATH std::uint8_t ReadKeyCode() {
     if (ErrorShowing) {
-        WriteAt(25, 1, FillString(' ', 60), StatusAttr);
+        FillAt(25, 1, ' ', 60, StatusAttr);
         ErrorShowing = false;
     }
     IsExtendedKey = false;

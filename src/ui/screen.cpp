@@ -57,8 +57,8 @@ VELMORA_KEY_PATH CellRange CellsFrom(int row, int col, int count) {
     return {std::clamp(index, 0, platform::ScreenCells), std::clamp(index + count, 0, platform::ScreenCells)};
 }
 
-// COUNT cells of CH from row/col on, as WriteAt writes a text of them (at
-// most 255, as FillString makes them).
+}  // namespace
+
 VELMORA_KEY_PATH void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
     auto [from, to] = CellsFrom(row, col, std::clamp(count, 0, 255));
     // The cells already so are passed four at a time: the browser fills its
@@ -74,6 +74,8 @@ VELMORA_KEY_PATH void FillAt(int row, int col, std::uint8_t ch, int count, std::
     }
     PutCells(from, to, [&](int) { return cell; });
 }
+
+namespace {
 
 // What the platform was last given to show. Presenting the same cells with
 // the same cursor and border again shows nothing new, and a report presents
@@ -105,8 +107,8 @@ VELMORA_KEY_PATH void WriteCells(int row, int col, std::span<const Cell> cells) 
     int index = (row - 1) * platform::ScreenCols + (col - 1);
     auto [from, to] = CellsFrom(row, col, static_cast<int>(cells.size()));
     if (from >= to) return;
-    if (std::memcmp(&Screen[static_cast<std::size_t>(from)], &cells[static_cast<std::size_t>(from - index)],
-                    static_cast<std::size_t>(to - from) * sizeof(Cell)) == 0)
+    if (platform::FirstDifference(&Screen[static_cast<std::size_t>(from)], &cells[static_cast<std::size_t>(from - index)],
+                                  0, to - from) == to - from)
         return;
     PutCells(from, to, [&](int at) { return cells[static_cast<std::size_t>(at - index)]; });
 }
@@ -148,7 +150,7 @@ VELMORA_KEY_PATH void DrawBox(int top, int left, int height, int width, std::uin
     line(top + height - 1, f.bottomLeft, f.bottom, f.bottomRight);
 }
 
-VELMORA_KEY_PATH void PushScreen() {
+void PushScreen() {
     if (ScreenSaveStack.size() >= MaxSavedScreens) {
         ShowError("SCR110  Screen save stack overflow!");
         return;
@@ -164,7 +166,7 @@ void DropScreen() {
     ScreenSaveStack.pop_back();
 }
 
-VELMORA_KEY_PATH void PopScreen() {
+void PopScreen() {
     if (!ScreenSaveStack.empty()) {
         Screen = ScreenSaveStack.back();
         MarkAllChanged();
@@ -255,7 +257,8 @@ VELMORA_KEY_PATH void PresentScreen() {
         changed = 0;
         for (int r = 0; r < platform::ScreenRows; ++r) {
             std::size_t first = static_cast<std::size_t>(r * platform::ScreenCols);
-            if ((changedRows >> r & 1) != 0 && std::memcmp(&shown.cells[first], &Screen[first], RowBytes) != 0)
+            if ((changedRows >> r & 1) != 0 &&
+                platform::FirstDifference(&shown.cells[first], &Screen[first], 0, platform::ScreenCols) != platform::ScreenCols)
                 changed |= RowSet{1} << r;
         }
     }

@@ -58,6 +58,9 @@ inline std::vector<std::array<Cell, platform::ScreenCells>> ScreenSaveStack;
 std::uint8_t ShadeAttr();
 
 void WriteAt(int row, int col, std::string_view text, std::uint8_t attr);
+// COUNT cells of CH from row/col on, as WriteAt writes FillString(ch, count)
+// (none below 1, at most 255), without making the text.
+void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr);
 // The count cells from row/col on keep their characters and take attr.
 void Recolour(int row, int col, int count, std::uint8_t attr);
 void WriteTag(int row, int col, std::string_view text);

@@ -39,12 +39,20 @@ VELMORA_KEY_PATH std::string IntToText(std::int16_t number) {
     return std::string(Digits(number, end), end);
 }
 
-VELMORA_KEY_PATH std::string RightAligned(int number, int width) {
-    char room[8];
-    char* end = room + sizeof room;
-    char* begin = Digits(static_cast<std::int16_t>(number), end);
-    auto length = static_cast<int>(end - begin);
-    return std::string(static_cast<std::size_t>(std::max(width - length, 0)), ' ').append(begin, end);
+VELMORA_KEY_PATH NumberText RightAlignedText(int number, int width) {
+    // The room is filled whole, a fill of known size that needs no call.
+    NumberText text;
+    std::fill(std::begin(text.room), std::end(text.room), ' ');
+    char* end = std::end(text.room);
+    char* begin = std::min(Digits(static_cast<std::int16_t>(number), end), end - std::clamp(width, 0, NumberText::Room));
+    text.from = static_cast<std::uint8_t>(begin - text.room);
+    return text;
+}
+
+std::string RightAligned(int number, int width) {
+    std::string text(RightAlignedText(number, width).View());
+    if (width > static_cast<int>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 VELMORA_KEY_PATH std::int16_t TextToInt(std::string_view text) {
