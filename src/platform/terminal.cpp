@@ -245,6 +245,7 @@ private:
     int WaitTimeout();
     void Resize();
     void StartPicture();
+    [[gnu::noinline]] void TakeOpening();
     void Paint(std::span<const Cell, ScreenCells> cells, RowSet changed);
     void Redraw();
 
@@ -402,8 +403,12 @@ VELMORA_KEY_PATH void Terminal::Paint(std::span<const Cell, ScreenCells> cells, 
 
 VELMORA_KEY_PATH void Terminal::StartPicture() {
     out_.clear();
-    out_.swap(opening_);
+    // The opening goes once, before the first picture after a start or a
+    // continue: taken out of line.
+    if (!opening_.empty()) TakeOpening();
 }
+
+void Terminal::TakeOpening() { out_.swap(opening_); }
 
 void Terminal::Redraw() {
     StartPicture();

@@ -60,14 +60,20 @@ void HandleKey() {
     }
 }
 
-}  // namespace
-
-int Run() {
-    Startup();
+// The keys of a session, one by one: apart from its start and its end,
+// which run once.
+VELMORA_KEY_PATH [[gnu::noinline]] void HandleKeys() {
     do {
         ui::WaitKey();
         HandleKey();
     } while (!QuitRequested);
+}
+
+}  // namespace
+
+int Run() {
+    Startup();
+    HandleKeys();
     Shutdown();
     return 0;
 }

@@ -37,8 +37,10 @@ void MarkAllChanged() {
 
 // Cells from..to-1 (within the screen) := cellAt(index). Only what differs
 // is written, and its rows are marked.
+// Made part of each caller: an instance of a template is not kept in the
+// section of the key's code.
 template <typename CellAt>
-VELMORA_KEY_PATH void PutCells(int from, int to, CellAt cellAt) {
+[[gnu::always_inline]] inline void PutCells(int from, int to, CellAt cellAt) {
     while (from < to && Screen[static_cast<std::size_t>(from)] == cellAt(from)) ++from;
     if (from >= to) return;
     int first = from / platform::ScreenCols, last = (to - 1) / platform::ScreenCols;
