@@ -174,14 +174,21 @@ TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
     }
 }
 
-TEST(Browser, UpFromChildOneGoesToTheSpouseOfTheMarriageOnDisplay) {
-    test::Tree t;
+// A man, the first record, with two marriages; a son of the second, whose
+// record is returned.
+int ManWithTwoMarriages(test::Tree& t) {
     int man = t.Person("Wed", "Man");
     int w1 = t.Person("One", "Wife", 'F');
     int w2 = t.Person("Two", "Wife", 'F');
     t.Couple(man, w1);
-    int c2 = t.Couple(man, w2);
-    t.Child(c2, "Wed", "Son");
+    int second = t.Couple(man, w2);
+    t.Child(second, "Wed", "Son");
+    return second;
+}
+
+TEST(Browser, UpFromChildOneGoesToTheSpouseOfTheMarriageOnDisplay) {
+    test::Tree t;
+    ManWithTwoMarriages(t);
     test::Scenario s;
     Open(s, t).Keys("Right Right Down Up").Run();
     EXPECT_EQ(browser::CursorPointer, -2);
@@ -194,6 +201,19 @@ TEST(Browser, UpFromChildOneGoesToTheSpouseOfTheMarriageOnDisplay) {
     EXPECT_TRUE(s.Shows(5, 8, Label("Man Wed"), Inverse));
     EXPECT_TRUE(s.Shows(5, 46, Label("Wife One"), Highlight));
     EXPECT_EQ(s.Text(5, 41, 3), "\xCD\xCD\xCD");
+}
+
+// A link with a blank before its number (a file edited by hand) shows the
+// marriage it names; Up from its first child finds that marriage again.
+TEST(Browser, UpFromChildOneFindsAMarriageLinkWrittenWithABlank) {
+    test::Tree t;
+    int second = ManWithTwoMarriages(t);
+    t.SetField(1, 13, " " + std::to_string(second));  // the man's second marriage
+    test::Scenario s;
+    Open(s, t).Keys("Right Right Down Up").Run();
+    EXPECT_EQ(browser::CursorPointer, -2);
+    EXPECT_TRUE(s.Shows(5, 46, Label("Wife Two"), Inverse));
+    EXPECT_EQ(s.CountSounds(SoundKind::Chirp), 0);
 }
 
 TEST(Browser, SixteenthSpouseShowsMinusSixteen) {

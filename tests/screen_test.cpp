@@ -213,6 +213,11 @@ TEST(TextTest, NumbersToTextAndBack) {
     EXPECT_EQ(ui::RightAligned(-16, 3), "-16");
     EXPECT_EQ(ui::RightAligned(1234, 3), "1234");  // never cut
     EXPECT_EQ(ui::RightAligned(0, 0), "0");
+    EXPECT_EQ(ui::RightAligned(5, -2), "5");
+    // Past the room the drawing's text is made in, and at its edge.
+    EXPECT_EQ(ui::RightAligned(-32768, 30), std::string(24, ' ') + "-32768");
+    EXPECT_EQ(ui::RightAligned(9, 24), std::string(23, ' ') + "9");
+    EXPECT_EQ(ui::RightAlignedText(42, 5).View(), "   42");
     struct Case {
         const char* text;
         int value;
