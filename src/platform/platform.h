@@ -23,7 +23,12 @@ constexpr int ScreenCells = ScreenRows * ScreenCols;
 // Marks a function that runs at every key. Such functions are kept together
 // in one section of their own: a key after a pause then touches a few pages
 // of code, not pieces of dozens, and the terminal's wait can fetch them all
-// from memory at once as it wakes (its __start_ and __stop_ bounds).
+// from memory at once as it wakes (its __start_ and __stop_ bounds). The
+// fetch takes some 6 ns a line, so what is marked is kept to what a key
+// runs: rare ways go to [[gnu::noinline]] helpers left unmarked, and a
+// function that is inlined takes its caller's place. Instances of templates
+// do not keep the section. Code outside it, libc's memcpy or memcmp among
+// it, costs a chain of misses at its first call after a pause.
 #define VELMORA_KEY_PATH [[gnu::hot, gnu::section("velmora_key_path")]]
 
 // A set of the screen's rows: bit r - 1 stands for row r.
