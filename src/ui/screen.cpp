@@ -249,7 +249,7 @@ void ClearScreen() {
 }
 
 VELMORA_KEY_PATH void PresentScreen() {
-    // Cells are two plain bytes: a row compares as 160 bytes.
+    // Cells are two plain bytes: a changed row is copied as 160 bytes.
     static_assert(sizeof(Screen) == 2 * platform::ScreenCells);
     constexpr std::size_t RowBytes = platform::ScreenCols * sizeof(Cell);
     // The rows that differ from what this platform was last given; all rows
