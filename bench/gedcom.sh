@@ -6,12 +6,13 @@
 # "n/a" when the file is not at hand.
 #
 # usage: bench/gedcom.sh VELMORA-GEDCOM [RUNS]
-#   VELMORA_GEDCOM_SAMPLES  the folder of royal92.ged (default /work/shared/gedcom)
+#   VELMORA_GEDCOM_SAMPLES  the folder of royal92.ged (default ../shared/gedcom
+#                           beside the project)
 set -euo pipefail
 
 TOOL=$(realpath "${1:?usage: $0 VELMORA-GEDCOM [RUNS]}")
 RUNS=${2:-5}
-SAMPLES=${VELMORA_GEDCOM_SAMPLES:-/work/shared/gedcom}
+SAMPLES=${VELMORA_GEDCOM_SAMPLES:-$(cd "$(dirname "$0")/.." && pwd)/../shared/gedcom}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 

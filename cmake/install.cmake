@@ -4,8 +4,15 @@
 
 include(GNUInstallDirs)
 
-# Manual pages: every man/*.1, compressed as Debian wants them.
-file(GLOB MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
+# Manual pages, compressed as Debian wants them.
+set(MAN_PAGES ${CMAKE_SOURCE_DIR}/man/velmora.1)
+if(VELMORA_TOOLS)
+  list(APPEND MAN_PAGES
+    ${CMAKE_SOURCE_DIR}/man/velmora-chart.1
+    ${CMAKE_SOURCE_DIR}/man/velmora-gedcom.1
+    ${CMAKE_SOURCE_DIR}/man/velmora-site.1
+  )
+endif()
 set(COMPRESSED_MAN_PAGES)
 foreach(page ${MAN_PAGES})
   get_filename_component(name ${page} NAME)
@@ -19,21 +26,23 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${COMPRESSED_MAN_PAGES})
 install(FILES ${COMPRESSED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Bash completion where bash-completion looks for it: its completionsdir
-# below our prefix when pkg-config knows bash-completion.
-set(BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
-  pkg_get_variable(bash_completion_prefix bash-completion prefix)
-  pkg_get_variable(bash_completion_dir bash-completion completionsdir)
-  if(bash_completion_prefix AND bash_completion_dir MATCHES "^${bash_completion_prefix}/(.+)$")
-    set(BASH_COMPLETION_DIR ${CMAKE_MATCH_1})
+# Bash completion of the tools where bash-completion looks for it: its
+# completionsdir below our prefix when pkg-config knows bash-completion. One
+# script serves every tool; bash-completion loads it by any name.
+if(VELMORA_TOOLS)
+  set(BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  find_package(PkgConfig QUIET)
+  if(PKG_CONFIG_FOUND)
+    pkg_get_variable(bash_completion_prefix bash-completion prefix)
+    pkg_get_variable(bash_completion_dir bash-completion completionsdir)
+    if(bash_completion_prefix AND bash_completion_dir MATCHES "^${bash_completion_prefix}/(.+)$")
+      set(BASH_COMPLETION_DIR ${CMAKE_MATCH_1})
+    endif()
   endif()
+  foreach(program velmora-gedcom velmora-chart velmora-site)
+    install(FILES ${CMAKE_SOURCE_DIR}/completions/velmora DESTINATION ${BASH_COMPLETION_DIR} RENAME ${program})
+  endforeach()
 endif()
-# One script serves every program; bash-completion loads it by any name.
-foreach(program velmora-gedcom velmora-chart velmora-site)
-  install(FILES ${CMAKE_SOURCE_DIR}/completions/velmora DESTINATION ${BASH_COMPLETION_DIR} RENAME ${program})
-endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

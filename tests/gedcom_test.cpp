@@ -774,14 +774,25 @@ TEST_F(Gedcom, BrokenFilesAreRepairedOrRefusedWhenStrict) {
     }
 }
 
-// The public sample files, where they are at hand.
+// The public sample files: in $VELMORA_GEDCOM_SAMPLES where that is set,
+// else in the folder the build names (../shared/gedcom beside the project).
 class GedcomSamples : public Gedcom {
 protected:
+    // The path of a sample file, or "" when it is missing: the test then
+    // says so and is skipped, or fails under CI (CI=true), where the files
+    // belong to the checkout.
     std::string Sample(const std::string& name) {
         const char* dir = std::getenv("VELMORA_GEDCOM_SAMPLES");
-        std::string path = std::string(dir && *dir ? dir : "/work/shared/gedcom") + "/" + name;
-        return std::filesystem::exists(path) ? path : std::string();
+        std::string path = std::string(dir && *dir ? dir : VELMORA_GEDCOM_SAMPLES_DIR) + "/" + name;
+        if (std::filesystem::exists(path)) return path;
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true")
+            ADD_FAILURE() << path << " not found: the sample files are part of the test data";
+        else
+            Skip(path + " not found (VELMORA_GEDCOM_SAMPLES names another folder)");
+        return "";
     }
+    void Skip(const std::string& why) { GTEST_SKIP() << why; }
 
     // The root at slot 1 with its parents, marriages and children in the
     // file's order, each by name, as far as the tree holds them.
@@ -818,7 +829,7 @@ TEST_F(GedcomSamples, ComeBackIdenticallyFromTheirExport) {
     for (const char* name : {"royal92.ged", "pres2020.ged"}) {
         SCOPED_TRACE(name);
         std::string path = Sample(name);
-        if (path.empty()) GTEST_SKIP() << name << " not found (set VELMORA_GEDCOM_SAMPLES)";
+        if (path.empty()) return;
         Outcome first = Tool({"import", "--root", "@I1@", path});
         ASSERT_EQ(first.code, 0) << first.err;
         ASSERT_EQ(Tool({"export", std::to_string(tree), s.Path("again.ged")}).code, 0);
@@ -832,7 +843,7 @@ TEST_F(GedcomSamples, ComeBackIdenticallyFromTheirExport) {
 
 TEST_F(GedcomSamples, Royal92AroundQueenVictoria) {
     std::string path = Sample("royal92.ged");
-    if (path.empty()) GTEST_SKIP() << "royal92.ged not found (set VELMORA_GEDCOM_SAMPLES)";
+    if (path.empty()) return;
     // Albert and most of the children have no surname in the file.
     ExpectFamilyOfRoot(path, "@I1@", {"Albert Augustus Charles "},
                        {"Victoria Adelaide Mary ", "Edward_VII Wettin", "Alice Maud Mary ", "Alfred Ernest Albert ",
@@ -843,7 +854,7 @@ TEST_F(GedcomSamples, Royal92AroundQueenVictoria) {
 
 TEST_F(GedcomSamples, Pres2020AroundBillClinton) {
     std::string path = Sample("pres2020.ged");
-    if (path.empty()) GTEST_SKIP() << "pres2020.ged not found (set VELMORA_GEDCOM_SAMPLES)";
+    if (path.empty()) return;
     ExpectFamilyOfRoot(path, "William Jefferson Clinton", {"Hillary Rodham"}, {"Chelsea Clinton"},
                        "William Jefferson Blythe II");
 }

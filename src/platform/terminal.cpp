@@ -275,6 +275,10 @@ private:
     long long emptyLookAt_ = 0;
     // The local time of the minute that began at second minuteStart_.
     std::time_t minuteStart_ = -1;
+    // Seconds the clock on the screen is ahead of the system's: 0, but in
+    // a test build $VELMORA_TEST_CLOCK_OFFSET, so that a test sees a minute
+    // begin within seconds.
+    std::time_t clockOffset_ = 0;
     DateTime now_{};
     // A timer that fires as the next minute of the system's clock begins,
     // or at once when that clock is set; -1 where there is none. While it
@@ -291,6 +295,9 @@ Terminal* active = nullptr;
 
 Terminal::Terminal(FILE* tty, std::string startDirectory)
     : tty_(tty), fd_(fileno(tty)), startDirectory_(startDirectory), printer_(std::move(startDirectory)) {
+#ifdef VELMORA_TEST_CLOCK
+    if (const char* offset = std::getenv("VELMORA_TEST_CLOCK_OFFSET")) clockOffset_ = std::atoll(offset);
+#endif
     EnterRawMode();
     decoder_.BindTerminfo();
     char kind = 0;
@@ -314,7 +321,7 @@ void Terminal::ArmMinuteTimer() {
     if (minuteTimer_ < 0) return;
     Now();
     itimerspec at{};
-    at.it_value.tv_sec = minuteStart_ + 60;
+    at.it_value.tv_sec = minuteStart_ + 60 - clockOffset_;
     at.it_value.tv_nsec = 10'000'000;
     if (::timerfd_settime(minuteTimer_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) != 0) {
         ::close(minuteTimer_);
@@ -570,7 +577,7 @@ VELMORA_KEY_PATH int Terminal::WaitTimeout() {
     if (minuteTimer_ < 0) {
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        long intoMinute = (now.tv_sec % 60) * 1000 + now.tv_nsec / 1000000;
+        long intoMinute = ((now.tv_sec + clockOffset_) % 60) * 1000 + now.tv_nsec / 1000000;
         timeout = static_cast<int>(60000 - intoMinute + 10);
     }
     if (console_) timeout = timeout < 0 ? 250 : std::min(timeout, 250);
@@ -621,7 +628,7 @@ VELMORA_KEY_PATH DateTime Terminal::Now() {
     // give the old minute as the timer wakes the wait for the new.
     timespec clock{};
     ::clock_gettime(CLOCK_REALTIME, &clock);
-    std::time_t t = clock.tv_sec;
+    std::time_t t = clock.tv_sec + clockOffset_;
     if (minuteStart_ >= 0 && t >= minuteStart_ && t - minuteStart_ < 60) {
         now_.second = static_cast<int>(t - minuteStart_);
         return now_;
