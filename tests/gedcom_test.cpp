@@ -789,7 +789,7 @@ protected:
         if (ci && std::string(ci) == "true")
             ADD_FAILURE() << path << " not found: the sample files are part of the test data";
         else
-            Skip(path + " not found (VELMORA_GEDCOM_SAMPLES names another folder)");
+            Skip(path + " not found: set VELMORA_GEDCOM_SAMPLES to the folder of the sample files");
         return "";
     }
     void Skip(const std::string& why) { GTEST_SKIP() << why; }
