@@ -315,33 +315,35 @@ TEST_F(FileSafety, OutputsAreWrittenUnderTheExactNameGiven) {
 // whole, right before the rename, and the change time counts too.
 TEST_F(FileSafety, AChangeMadeDuringASaveIsKept) {
     RetrieveAndChange();
-    const std::string theirs = test::Scenario::CrLf({test::Record('1', {"Theirs"}), ""});
-    s.Platform().whileWriting = [&](const std::string& path) {
-        if (path.ends_with("tree1.vlm")) s.WriteFile("tree1.vlm", theirs);
-    };
-    s.Keys("S").Run();
-    s.Platform().whileWriting = nullptr;
-    EXPECT_EQ(s.Message(), "VLM670  Changed on disk - saved as new tree 2!");
-    EXPECT_EQ(s.ReadFile("tree1.vlm"), theirs);
-    EXPECT_NE(s.ReadFile("tree2.vlm").find("Mine"), std::string::npos);
-    EXPECT_TRUE(Temporaries(s.Dir()).empty());
-
     // An edit in place, of the same size, its modification time put back.
-    ChangeInMemory();
-    std::string path = s.Path("tree2.vlm");
+    std::string path = s.Path("tree1.vlm");
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    std::string bytes = s.ReadFile("tree2.vlm");
-    bytes[bytes.find("Smith")] = 'Z';
+    std::string edited = s.ReadFile("tree1.vlm");
+    edited[edited.find("Smith")] = 'Z';
     {
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        f.write(edited.data(), static_cast<std::streamsize>(edited.size()));
     }
     timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     s.Keys("S").Run();
+    EXPECT_EQ(s.Message(), "VLM670  Changed on disk - saved as new tree 2!");
+    EXPECT_EQ(s.ReadFile("tree1.vlm"), edited);
+    EXPECT_NE(s.ReadFile("tree2.vlm").find("Mine"), std::string::npos);
+
+    // An editor's save while the new file is being written.
+    ChangeInMemory();
+    const std::string theirs = test::Scenario::CrLf({test::Record('1', {"Theirs"}), ""});
+    s.Platform().whileWriting = [&](const std::string& written) {
+        if (written.ends_with("tree2.vlm")) s.WriteFile("tree2.vlm", theirs);
+    };
+    s.Keys("S").Run();
+    s.Platform().whileWriting = nullptr;
     EXPECT_EQ(s.Message(), "VLM670  Changed on disk - saved as new tree 3!");
-    EXPECT_EQ(s.ReadFile("tree2.vlm"), bytes);
+    EXPECT_EQ(s.ReadFile("tree2.vlm"), theirs);
+    EXPECT_NE(s.ReadFile("tree3.vlm").find("Mine"), std::string::npos);
+    EXPECT_TRUE(Temporaries(s.Dir()).empty());
 }
 
 // A tree file no one may write (chmod a-w) was replaced by a save without a
