@@ -101,12 +101,8 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// A temporary file of a safe write: "." + name + ".tmp" + process id.
-bool IsTemporaryName(const std::string& name) {
-    auto tmp = name.rfind(".tmp");
-    return name.size() > 1 && name[0] == '.' && tmp != std::string::npos && tmp + 4 < name.size() &&
-           name.find_first_not_of("0123456789", tmp + 4) == std::string::npos;
-}
+// A temporary file of a safe write (platform::TemporaryName).
+bool IsTemporaryName(const std::string& name) { return platform::TemporaryPid(name) != 0; }
 
 bool IsTreeName(const std::string& lower) {
     if (lower.size() < 9 || lower.rfind("tree", 0) != 0 || lower.substr(lower.size() - 4) != ".vlm") return false;
@@ -207,10 +203,11 @@ std::optional<std::string> Sandbox::ReadFile(const std::string& path) {
     return Headless::ReadFile(path);
 }
 
-bool Sandbox::StreamFileSafely(const std::string& path,
-                               const std::function<bool(const platform::Writer&)>& produce,
-                               platform::FileStamp* written) {
-    return Inside(path) && Headless::StreamFileSafely(path, produce, written);
+platform::WriteResult Sandbox::StreamFileSafely(const std::string& path,
+                                                const std::function<bool(const platform::Writer&)>& produce,
+                                                const platform::WriteOptions& options) {
+    if (!Inside(path)) return platform::WriteResult::Failed;
+    return Headless::StreamFileSafely(path, produce, options);
 }
 
 bool Sandbox::RemoveFile(const std::string& path) { return Inside(path) && Headless::RemoveFile(path); }

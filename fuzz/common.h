@@ -50,8 +50,9 @@ public:
     std::uint8_t PrintByte(std::uint8_t byte) override;
     std::optional<std::string> ReadFile(const std::string& path) override;
     // Every safe write, whole or streamed, comes through here.
-    bool StreamFileSafely(const std::string& path, const std::function<bool(const platform::Writer&)>& produce,
-                          platform::FileStamp* written = nullptr) override;
+    platform::WriteResult StreamFileSafely(const std::string& path,
+                                           const std::function<bool(const platform::Writer&)>& produce,
+                                           const platform::WriteOptions& options = {}) override;
     bool RemoveFile(const std::string& path) override;
     bool DirectoryExists(const std::string& path) override;
     std::optional<platform::FileStamp> StampOf(const std::string& path) override;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/disk.h"
 #include "harness/scenario.h"
 #include "harness/tree.h"
 #include "platform/platform.h"
@@ -71,12 +71,12 @@ std::string Read(const std::string& path) {
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// Temporary files of safe writes in folder (".name.tmp<pid>").
+// Temporary files of safe writes in folder.
 std::vector<std::string> Temporaries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) {
         std::string name = e.path().filename().string();
-        if (name[0] == '.' && name.find(".tmp") != std::string::npos) names.push_back(name);
+        if (platform::TemporaryPid(name) != 0) names.push_back(name);
     }
     return names;
 }
@@ -187,13 +187,13 @@ TEST_F(CrashSafety, AKilledSaveLeavesTheOldTreeOrTheNewOneWhole) {
     EXPECT_TRUE(s.Shows(5, 8, std::string(10, ' ') + "Person " + version + "1"));
 
     // The next save leaves no temporary file.
-    ASSERT_TRUE(platform::Current->WriteFileSafely(folder + "tree1.vlm", OldFile));
+    ASSERT_EQ(platform::Current->WriteFileSafely(folder + "tree1.vlm", OldFile), platform::WriteResult::Written);
     EXPECT_TRUE(Temporaries(folder).empty());
 }
 
 TEST_F(CrashSafety, ATemporaryFileIsNeverReadAsTheTree) {
     // A killed first save of a new tree: only the temporary file exists.
-    std::string temp = ".tree1.vlm.tmp" + std::to_string(DeadPid());
+    std::string temp = platform::TemporaryName("tree1.vlm", DeadPid());
     Write(folder + temp, NewFile);
     Start("R Enter");
     EXPECT_EQ(s.Message(), "VLM663  Error reading TREEnn.VLM!");
@@ -207,24 +207,34 @@ TEST_F(CrashSafety, ATemporaryFileIsNeverReadAsTheTree) {
 }
 
 TEST_F(CrashSafety, TheNextSaveRemovesTemporaryFilesOfEndedProcessesOnly) {
-    std::string dead = std::to_string(DeadPid());
-    std::string alive = std::to_string(getppid());  // another instance still writing
-    const std::vector<std::string> kept = {".tree1.vlm.tmp" + alive, ".tree10.vlm.tmp" + dead,
-                                           ".tree1.vlm.tmpx" + dead, "tree1.vlm.tmp" + dead, ".family.vlm.tmp" + dead};
+    pid_t dead = DeadPid();
+    std::string stale = platform::TemporaryName("tree1.vlm", dead);
+    // Another instance still writing; names of the user's own that merely
+    // look alike, however old; a link named like a temporary file.
+    const std::vector<std::string> kept = {platform::TemporaryName("tree1.vlm", getppid()),
+                                           ".notes.tmp2024",
+                                           ".tree1.vlm.tmp" + std::to_string(dead),
+                                           ".tree1.vlm.velmora-" + std::to_string(dead) + ".tmp",
+                                           stale.substr(1),
+                                           stale + "~"};
     for (const auto& name : kept) Write(folder + name, "x");
-    Write(folder + ".tree1.vlm.tmp" + dead, "partial");
-    ASSERT_TRUE(platform::Current->WriteFileSafely(folder + "tree1.vlm", "whole\r\n"));
-    EXPECT_FALSE(fs::exists(folder + ".tree1.vlm.tmp" + dead));
+    const std::string link = platform::TemporaryName("tree2.vlm", dead);
+    fs::create_symlink("tree1.vlm", folder + link);
+    Write(folder + stale, "partial");
+    ASSERT_EQ(platform::Current->WriteFileSafely(folder + "tree1.vlm", "whole\r\n"), platform::WriteResult::Written);
+    EXPECT_FALSE(fs::exists(folder + stale));
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder + name)) << name;
+    EXPECT_TRUE(fs::is_symlink(folder + link));
     EXPECT_EQ(Read(folder + "tree1.vlm"), "whole\r\n");
 
     // The same for a name without a folder: the current directory.
     fs::path was = fs::current_path();
     fs::current_path(folder);
-    Write(".tree1.vlm.tmp" + dead, "partial");
-    EXPECT_TRUE(platform::Current->WriteFileSafely("tree1.vlm", "again\r\n"));
+    stale = platform::TemporaryName("family.vlm", dead);
+    Write(stale, "partial");
+    EXPECT_EQ(platform::Current->WriteFileSafely("tree1.vlm", "again\r\n"), platform::WriteResult::Written);
     fs::current_path(was);
-    EXPECT_FALSE(fs::exists(folder + ".tree1.vlm.tmp" + dead));
+    EXPECT_FALSE(fs::exists(folder + stale));
     EXPECT_EQ(Read(folder + "tree1.vlm"), "again\r\n");
 }
 
@@ -243,13 +253,13 @@ TEST_F(CrashSafety, AStreamedWriteIsWholeOrNotMadeAtAll) {
         }
         return true;
     };
-    ASSERT_TRUE(platform::Current->StreamFileSafely(path, make));
+    ASSERT_EQ(platform::Current->StreamFileSafely(path, make), platform::WriteResult::Written);
     EXPECT_EQ(Read(path), made);
     auto givesUp = [](const platform::Writer& write) {
         write("partial");
         return false;
     };
-    EXPECT_FALSE(platform::Current->StreamFileSafely(path, givesUp));
+    EXPECT_EQ(platform::Current->StreamFileSafely(path, givesUp), platform::WriteResult::Failed);
     EXPECT_EQ(Read(path), made);
     EXPECT_TRUE(Temporaries(folder).empty());
 }
@@ -281,16 +291,13 @@ TEST_F(CrashSafety, ASaveCutShortByTheFileSizeLimitKeepsTheOldTree) {
 class FullDisk : public CrashSafety {
 protected:
     std::string disk = folder + "disk/";
-    bool mounted = false;
+    // Room for the tree, a second copy and a little: the space a save needs
+    // while the old file still stands.
+    test::SmallDisk small{disk, OldFile.size() * 23 / 10};
 
     void SetUp() override {
         CrashSafety::SetUp();
-        fs::create_directory(disk);
-        // Room for the tree, a second copy and a little: the space a save
-        // needs while the old file still stands.
-        std::string size = "size=" + std::to_string(OldFile.size() * 23 / 10);
-        mounted = mount("velmora-test", disk.c_str(), "tmpfs", 0, size.c_str()) == 0;
-        if (!mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        if (!small.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
         Write(disk + "tree1.vlm", OldFile);
         // The program's data directory is the small disk.
         std::string dos = disk;
@@ -299,17 +306,9 @@ protected:
         s.WriteFile("family.vlm", test::Scenario::CrLf({"Kept"}));
         Write(disk + "family.vlm", test::Scenario::CrLf({"Kept"}));
     }
-    void TearDown() override {
-        if (mounted) umount2(disk.c_str(), MNT_DETACH);
-        CrashSafety::TearDown();
-    }
 
     // Takes all the room left on the disk.
-    void FillDisk() {
-        std::ofstream filler(disk + "filler", std::ios::binary);
-        std::string block(4096, 'f');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
-    }
+    void FillDisk() { small.Fill(); }
 };
 
 TEST_F(FullDisk, KilledSavesOnASmallDiskLeaveAWholeTree) {
@@ -320,7 +319,7 @@ TEST_F(FullDisk, KilledSavesOnASmallDiskLeaveAWholeTree) {
 
 TEST_F(FullDisk, AStaleTemporaryFileMakesNoRoomShortage) {
     // A save killed just before its rename: a whole copy, the disk nearly full.
-    Write(disk + ".tree1.vlm.tmp" + std::to_string(DeadPid()), NewFile);
+    Write(disk + platform::TemporaryName("tree1.vlm", DeadPid()), NewFile);
     MakeCurrent(disk, New);
     store::ModifiedFlag = true;
     store::SaveTree();
@@ -346,7 +345,7 @@ TEST_F(FullDisk, ASaveOnAFullDiskFailsWithTheOldTreeWholeAndSucceedsWhenThereIsR
     EXPECT_FALSE(s.Ended());
     EXPECT_EQ(s.Message(), "VLM662  Error writing TREEnn.VLM!");
 
-    fs::remove(disk + "filler");
+    small.Unfill();
     s.Keys("S").Run();
     EXPECT_EQ(s.Message(), "");
     EXPECT_FALSE(store::ModifiedFlag);

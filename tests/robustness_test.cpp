@@ -24,7 +24,7 @@ TEST(Robustness, APathWithANulByteNamesNoFile) {
     std::string path = s.Dir() + "victim\0/family.vlm"s;
     platform::Platform& p = *platform::Current;
     EXPECT_FALSE(p.ReadFile(path));
-    EXPECT_FALSE(p.WriteFileSafely(path, "index"));
+    EXPECT_EQ(p.WriteFileSafely(path, "index"), platform::WriteResult::Failed);
     EXPECT_FALSE(p.RemoveFile(path));
     EXPECT_FALSE(p.DirectoryExists(s.Dir() + "\0/"s));
     EXPECT_EQ(platform::ResolvePath(path), path);

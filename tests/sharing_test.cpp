@@ -221,17 +221,18 @@ TEST_F(Sharing, KilledSavesLeaveNoTemporaryFiles) {
     pid_t dead = fork();
     if (dead == 0) _exit(0);
     waitpid(dead, nullptr, 0);
-    const std::string orphan = ".tree5.vlm.tmp" + std::to_string(dead);
-    const std::string running = ".tree6.vlm.tmp" + std::to_string(getppid());
+    const std::string orphan = platform::TemporaryName("tree5.vlm", dead);
+    const std::string running = platform::TemporaryName("tree6.vlm", getppid());
     s.WriteFile(orphan, "half a tree");
     s.WriteFile(running, "a save under way");
     s.Run();
     EXPECT_FALSE(s.FileExists(orphan));
     EXPECT_TRUE(s.FileExists(running));
-    s.WriteFile(".family.vlm.tmp" + std::to_string(dead), "half an index");
+    const std::string index = platform::TemporaryName("family.vlm", dead);
+    s.WriteFile(index, "half an index");
     s.WriteFile("family.vlm", test::Scenario::CrLf(Index({{1, "One"}})));
     s.Keys("R Esc").Run();
-    EXPECT_FALSE(s.FileExists(".family.vlm.tmp" + std::to_string(dead)));
+    EXPECT_FALSE(s.FileExists(index));
 }
 
 // velmora-gedcom commits as the program creates: at a number free on disk

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "harness/disk.h"
 #include "harness/scenario.h"
 #include "harness/tree.h"
 #include "people.h"
@@ -318,6 +319,39 @@ TEST_F(SiteFolder, AManifestNamesOnlyFilesOfTheSite) {
     EXPECT_EQ(s.ReadFile("keep.html"), "outside");
     EXPECT_EQ(Read("notes.txt"), "mine");
     EXPECT_EQ(Read(".velmora-site"), "index.html\n");
+}
+
+// A page of the earlier run that a link took the place of was written
+// through, into whatever file the link pointed at. Such a page is not the
+// tool's any more: the run stops before anything is written.
+TEST_F(SiteFolder, APageReplacedByALinkIsNotWrittenThrough) {
+    ASSERT_TRUE(Publish({{"index.html", "one"}, {"person-1.html", "p1"}}));
+    s.WriteFile("victim", "kept");
+    fs::remove(folder + "/person-1.html");
+    fs::create_symlink(s.Path("victim"), folder + "/person-1.html");
+    std::string message;
+    EXPECT_FALSE(Publish({{"index.html", "two"}, {"person-1.html", "p1 again"}}, &message));
+    EXPECT_TRUE(Has(message, "person-1.html was not written by velmora-site")) << message;
+    EXPECT_EQ(s.ReadFile("victim"), "kept");
+    EXPECT_EQ(Read("index.html"), "one");
+}
+
+// A full disk in the middle of a refresh left a page of the earlier site
+// empty or cut short. Each page is replaced whole or not at all.
+TEST_F(SiteFolder, AFullDiskDuringARefreshKeepsEveryPageOfTheEarlierSite) {
+    test::SmallDisk disk(folder, 256 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    site::Files first, second;
+    for (int p = 1; p <= 10; ++p) {
+        first["person-" + std::to_string(p) + ".html"] = std::string(2000, 'a');
+        second["person-" + std::to_string(p) + ".html"] = std::string(9000, 'b');
+    }
+    ASSERT_TRUE(Publish(first));
+    disk.Fill();
+    std::string message;
+    EXPECT_FALSE(Publish(second, &message));
+    EXPECT_TRUE(Has(message, "velmora-site: cannot write")) << message;
+    for (const auto& [name, bytes] : first) EXPECT_EQ(Read(name), bytes) << name;
 }
 
 struct Outcome {

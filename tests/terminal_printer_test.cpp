@@ -1,7 +1,9 @@
 // The terminal platform's printer file: a full disk is met at the byte that
-// does not fit, and the room set aside for a job is given back at its end.
+// does not fit, the room set aside for a job is given back at its end, and
+// only a regular file is ever appended to.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "harness/disk.h"
 #include "platform/terminal_parts.h"
 
 namespace {
@@ -46,14 +49,51 @@ private:
 };
 
 TEST_F(PrinterFile, AFullDiskRefusesEachByteAsItComes) {
-    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", dir + "PRINTER.TXT");
+    test::SmallDisk disk(dir, 64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    disk.Fill();
     Printer printer(dir);
     // The same byte again (Retry), then the next ones (Ignore): each meets
     // the full disk at once, long before any form feed or block end.
     for (std::uint8_t byte : {'A', 'A', 'B', '\r', '\n'})
         EXPECT_EQ(printer.PrintByte(byte), platform::PrinterOutOfPaper) << byte;
     printer.EndJob();
+}
+
+// PRINTER.TXT was appended to through whatever stood under its name: a
+// link another user planted to a file of the victim's, or a pipe. Only a
+// regular file is a printer file, reached through no link but the user's
+// own; anything else makes the printer "not ready".
+TEST_F(PrinterFile, OnlyARegularFileIsAppendedTo) {
+    std::ofstream(dir + "victim") << "the victim's own\n";
+    auto print = [this](const std::string& text) {
+        Printer printer(dir);
+        std::uint8_t status = 0;
+        for (char c : text) status |= printer.PrintByte(static_cast<std::uint8_t>(c));
+        printer.EndJob();
+        return status;
+    };
+    // A pipe with a reader: the open does not wait, and nothing goes in.
+    ASSERT_EQ(::mkfifo((dir + "PRINTER.TXT").c_str(), 0644), 0);
+    int reader = ::open((dir + "PRINTER.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(print("report\f"), platform::PrinterNotReady);
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "the report went into the pipe";
+    ::close(reader);
+    fs::remove(dir + "PRINTER.TXT");
+
+    // The user's own link is followed.
+    fs::create_symlink("victim", dir + "PRINTER.TXT");
+    EXPECT_EQ(print("mine\f"), 0);
+    EXPECT_EQ(File(), "the victim's own\nmine\f");
+
+    if (::geteuid() != 0) GTEST_SKIP() << "making a link of another user needs root";
+    ASSERT_EQ(::lchown((dir + "PRINTER.TXT").c_str(), 4242, 4242), 0);
+    EXPECT_EQ(print("planted\f"), platform::PrinterNotReady);
+    std::ifstream in(dir + "victim", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "the victim's own\nmine\f");
 }
 
 TEST_F(PrinterFile, JobsAreAppendedWholeAndKeepNoRoomPastTheirEnd) {

@@ -82,14 +82,20 @@ std::uint8_t Headless::PrintByte(std::uint8_t byte) {
     return 0;
 }
 
-bool Headless::StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
-                                FileStamp* written) {
-    if (failWrites) return false;
+WriteResult Headless::StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
+                                       const WriteOptions& options) {
+    if (failWrites) return WriteResult::Failed;
     if (!failWritesTo.empty() && path.size() >= failWritesTo.size() &&
         path.compare(path.size() - failWritesTo.size(), std::string::npos, failWritesTo) == 0 &&
         (path.size() == failWritesTo.size() || path[path.size() - failWritesTo.size() - 1] == '/'))
-        return false;
-    return Platform::StreamFileSafely(path, produce, written);
+        return WriteResult::Failed;
+    if (!whileWriting) return Platform::StreamFileSafely(path, produce, options);
+    auto slow = [&](const Writer& write) {
+        if (!produce(write)) return false;
+        whileWriting(path);
+        return true;
+    };
+    return Platform::StreamFileSafely(path, slow, options);
 }
 
 void Headless::Advance(int seconds) {

@@ -61,6 +61,10 @@ public:
     // of files named failWritesTo (in any folder) fail too.
     bool failWrites = false;
     std::string failWritesTo;
+    // Called in each safe write once the new bytes are made, before the
+    // file is checked and replaced: a test plays another program that
+    // changes the file during a slow save.
+    std::function<void(const std::string& path)> whileWriting;
 
     // The window the screen is shown in (80 columns): at 24 rows the
     // window shows the screen's rows 2 to 25 and row 1 is in its title.
@@ -94,8 +98,8 @@ public:
     void EndPrintJob() override { ++printJobs; }
     std::size_t FreeMemory() override { return freeMemory; }
     std::string StartDirectory() override { return startDirectory_; }
-    bool StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
-                          FileStamp* written = nullptr) override;
+    WriteResult StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
+                                 const WriteOptions& options = {}) override;
 
     // Advances the clock by seconds, rolling over minutes, hours and days.
     void Advance(int seconds);

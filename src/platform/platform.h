@@ -98,11 +98,33 @@ constexpr std::uint8_t PrinterOutOfPaper = 0x20;
 constexpr std::uint8_t PrinterNotReady = 0x08;
 
 // One version of a file: a safe write makes a new file (another inode) and
-// any write changes the size or the modification time.
+// any write moves the change time, even one that puts the modification
+// time back.
 struct FileStamp {
     std::uint64_t device = 0, inode = 0;
-    std::int64_t size = 0, modifiedNs = 0;
+    std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
     bool operator==(const FileStamp&) const = default;
+};
+
+// How a safe write ended. Whatever it was, the old file stands as it was
+// unless the answer is Written.
+enum class WriteResult {
+    Written,
+    Failed,    // a step failed: no room, no folder, no permission, a name that is no regular file
+    ReadOnly,  // the file there gives no one write permission (chmod a-w): not replaced
+    Changed,   // the file there is no longer the version expected: not replaced
+};
+
+// What a safe write checks and reports besides the bytes.
+struct WriteOptions {
+    // When given: the version the file must still be right before the
+    // rename (nothing: no file there), checked once the new file is whole.
+    const std::optional<FileStamp>* expected = nullptr;
+    // When given: receives the stamp of the file as written.
+    FileStamp* written = nullptr;
+    // A file whose mode and group a new file takes (a copy, a rescue); a
+    // file that is replaced gives its own.
+    std::string modeOf;
 };
 
 // LockFile's answers that are no lock.
@@ -150,30 +172,37 @@ public:
     virtual std::string StartDirectory() = 0;
 
     // Files. Names are real Linux paths; case-insensitive matching of names
-    // is done by ResolvePath below, not here.
+    // is done by ResolvePath below, not here. A name that is a symbolic link
+    // stands for the file it points to only when the user made the link;
+    // a link of another user's (one planted in a shared folder) is neither
+    // read nor written through. A path with a NUL byte names no file, here
+    // and in the other file operations.
+    //
+    // The whole of a regular file; nothing for anything else (a pipe, a
+    // device, a folder), which is never waited on.
     virtual std::optional<std::string> ReadFile(const std::string& path);
-    // Writes the whole file to a temporary file in the same folder
-    // (".name.tmp<pid>"), flushes it and renames it over path. False when
-    // any step fails; the old file is then left as it was. Temporary files
-    // of earlier writes of path whose process is gone (killed before its
-    // rename) are removed first. A path with a NUL byte names no file, here
-    // and in the other file operations. written, when given, receives the
-    // stamp of the file as written.
-    virtual bool WriteFileSafely(const std::string& path, const std::string& bytes, FileStamp* written = nullptr);
+    // Writes the whole file to a new temporary file in the folder of the
+    // file (TemporaryName below, created exclusively), flushes it and
+    // renames it over the file. The new file keeps the mode and group of
+    // the one it replaces. A file that is not a regular one or that no one
+    // may write is not replaced. Stale temporary files in the folder (of
+    // saves killed before their rename) are removed first.
+    virtual WriteResult WriteFileSafely(const std::string& path, const std::string& bytes,
+                                        const WriteOptions& options = {});
     // The same safe write, the bytes made while they are written: produce
     // hands them to the writer it is given (gathered into large writes) and
     // returns false to give up, which, like a failed write, leaves the old
     // file as it was. A large file need not be held in memory first.
-    virtual bool StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
-                                  FileStamp* written = nullptr);
+    virtual WriteResult StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
+                                         const WriteOptions& options = {});
     virtual bool RemoveFile(const std::string& path);
     virtual bool DirectoryExists(const std::string& path);
     // The stamp of the file now; nothing when there is no such file.
     virtual std::optional<FileStamp> StampOf(const std::string& path);
     // The names in a folder (no "." and ".."); empty when it cannot be read.
     virtual std::vector<std::string> FolderEntries(const std::string& folder);
-    // Removes every temporary file of a safe write in folder whose process
-    // is gone.
+    // Removes every temporary file of a safe write in folder that is the
+    // user's own and whose process is gone.
     virtual void RemoveStaleTemporaries(const std::string& folder);
 
     // Advisory locks between processes: an exclusive lock on the file path
@@ -194,7 +223,18 @@ inline Platform* Current = nullptr;
 
 // An existing file in the folder of path whose name equals path's name
 // without regard to case; path itself when there is none (or it exists).
+// For the program's own files only: a name the user gives is taken exactly.
 std::string ResolvePath(const std::string& path);
+
+// The name of a new temporary file of a safe write of the file name by
+// process pid: ".name.velmora-<pid>-<16 random hex digits>.tmp".
+std::string TemporaryName(const std::string& name, long pid);
+// The process id in such a name; 0 when entry is no such name.
+long TemporaryPid(const std::string& entry);
+
+// Opens a file to append to, made when missing: a regular file, reached as
+// ReadFile reaches one. -1 (errno set) for anything else.
+int OpenToAppend(const std::string& path);
 
 // The Unicode character of a code page 437 code: 0 and 32 are blanks, 1-31
 // and 127 the PC's glyphs (codepage.cpp).
@@ -204,8 +244,8 @@ void AppendUtf8(std::string& out, char32_t c);
 // Code page 437 bytes as UTF-8.
 std::string Cp437ToUtf8(std::string_view text);
 
-// Lines of a text file: split at CR LF or LF; a last line without an end
-// counts as a line.
+// Lines of a text file: split at CR LF or LF, or, in a file without any
+// LF, at CR; a last line without an end counts as a line.
 std::vector<std::string> SplitLines(const std::string& bytes);
 
 }  // namespace platform

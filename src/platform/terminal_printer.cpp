@@ -119,7 +119,9 @@ std::uint8_t Printer::StartJob() {
 }
 
 std::uint8_t Printer::OpenFile() {
-    fd_ = ::open(fileName_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A link of another user's or a pipe planted under the name is no
+    // printer file.
+    fd_ = OpenToAppend(fileName_);
     if (fd_ < 0) return FaultStatus(errno);
     route_ = Route::File;
     room_ = 0;

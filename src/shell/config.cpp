@@ -128,7 +128,8 @@ void ReadConfig() {
 
 void WriteConfig() {
     std::string bytes = ColourLine + "\r\n" + store::DataDirectory + "\r\n" + ScreenSaveText + "\r\n";
-    if (!platform::Current->WriteFileSafely(ConfigFileName, bytes)) ui::ShowError("VLM660  Error writing CONFIG.VLM!");
+    if (platform::Current->WriteFileSafely(ConfigFileName, bytes) != platform::WriteResult::Written)
+        ui::ShowError("VLM660  Error writing CONFIG.VLM!");
 }
 
 void ShowConfigMenu() {

@@ -26,6 +26,7 @@ constexpr const char* NoCurrentTree = "VLM666  You must first create/retrieve a 
 constexpr const char* TreeDeleted = "VLM667  Family tree deleted from disk!";
 constexpr const char* NotChanged = "VLM669  Not saved - the family tree was not changed!";
 constexpr const char* TreeInUse = "VLM668  Family tree in use by another program!";
+constexpr const char* TreeReadOnly = "VLM675  Not saved - TREEnn.VLM is read-only!";
 // VLM670 ends with the number of the new tree and "!".
 constexpr const char* SavedAsNew = "VLM670  Changed on disk - saved as new tree ";
 // What a copy saved as a new tree adds to the description.
@@ -50,14 +51,6 @@ struct Version {
 };
 Version TreeVersion;
 
-// True when the tree file is no longer the version the table came from. A
-// TreeFileName set without a read (a tool writing a folder of its own) has
-// no version to keep.
-bool ChangedOnDisk() {
-    return TreeVersion.path == TreeFileName &&
-           platform::Current->StampOf(platform::ResolvePath(TreeFileName)) != TreeVersion.stamp;
-}
-
 // The message of a failed AddTree.
 void ShowAddFailure(AddFailure failure) {
     if (failure == AddFailure::Full) ui::ShowError(FamilyFull);
@@ -74,31 +67,42 @@ void MakeCurrent(NewTree& added) {
     ModifiedFlag = false;
 }
 
-// Writes the table to TreeFileName.
-bool WriteTree() {
-    platform::FileStamp written;
-    if (!WriteBytes(TreeFileName, TreeBytes(), &written)) {
-        ui::ShowError(TreeWriteError);
-        return false;
-    }
-    TreeVersion = {TreeFileName, written};
-    ModifiedFlag = false;
-    return true;
-}
-
 // The table as a new tree, when the tree file changed on disk: the
 // description with a mark, the first free number, and that tree current.
+// The new file takes the mode of the tree's file.
 void SaveAsNewTree() {
     RefreshFamilyIndex();
     std::string description = FamilyIndex[static_cast<std::size_t>(CurrentTree)];
     description = ui::Cut(description, DescriptionLength - std::string(CopyMark).size()) + CopyMark;
-    NewTree added = AddTree(description, TreeBytes());
+    NewTree added = AddTree(description, TreeBytes(), platform::ResolvePath(TreeFileName));
     if (added.failure != AddFailure::None) {
         ShowAddFailure(added.failure);
         return;
     }
     MakeCurrent(added);
     ui::ShowError(SavedAsNew + std::to_string(added.number) + "!");
+}
+
+// Writes the table to TreeFileName. A file that is no longer the version
+// the table came from (an editor wrote it) is not overwritten: the table is
+// saved as a new tree instead. The version is checked once the new file is
+// whole on disk, right before it replaces the old one, while the tree is
+// held. A TreeFileName set without a read (a tool writing a folder of its
+// own) has no version to keep.
+void WriteTree() {
+    platform::FileStamp written;
+    platform::WriteOptions options;
+    options.written = &written;
+    if (TreeVersion.path == TreeFileName) options.expected = &TreeVersion.stamp;
+    switch (WriteBytes(TreeFileName, TreeBytes(), options)) {
+        case platform::WriteResult::Written:
+            TreeVersion = {TreeFileName, written};
+            ModifiedFlag = false;
+            break;
+        case platform::WriteResult::Changed: SaveAsNewTree(); break;
+        case platform::WriteResult::ReadOnly: ui::ShowError(TreeReadOnly); break;
+        case platform::WriteResult::Failed: ui::ShowError(TreeWriteError); break;
+    }
 }
 
 // The save question before the table is replaced. True when the action may
@@ -228,7 +232,7 @@ void ReadFamilyIndex() {
 bool WriteFamilyIndex() {
     std::string bytes;
     for (TreeNumber n = 1; n <= MaxTrees; ++n) AppendLine(bytes, FamilyIndex[static_cast<std::size_t>(n)]);
-    if (WriteBytes(FamilyFileName, bytes)) return true;
+    if (WriteBytes(FamilyFileName, bytes) == platform::WriteResult::Written) return true;
     ui::ShowError(FamilyWriteError);
     return false;
 }
@@ -279,10 +283,7 @@ void SaveTree() {
         ui::ShowError(NotChanged);
         return;
     }
-    if (ChangedOnDisk())
-        SaveAsNewTree();
-    else
-        WriteTree();
+    WriteTree();
 }
 
 void CreateTree() {
@@ -351,7 +352,10 @@ std::string RescueTree() {
                              : stamp + (n == MaxRescueFiles + 1 ? std::string() : "-" + std::to_string(n - MaxRescueFiles));
         std::string path = platform::ResolvePath(TreeFileName + RescueSuffix + suffix);
         if (platform::Current->StampOf(path)) continue;
-        return platform::Current->WriteFileSafely(path, bytes) ? path : std::string();
+        platform::WriteOptions options;
+        options.modeOf = platform::ResolvePath(TreeFileName);
+        bool written = platform::Current->WriteFileSafely(path, bytes, options) == platform::WriteResult::Written;
+        return written ? path : std::string();
     }
     return {};
 }

@@ -74,7 +74,8 @@ void CloseTree();
 
 // Saves the table over the tree file. A tree file that was changed on disk
 // since it was read (by an editor, say) is not overwritten: the table is
-// saved as a new tree instead, which becomes the current one.
+// saved as a new tree instead, which becomes the current one. A tree file
+// that no one may write is left as it is, with a message.
 void SaveTree();
 
 // The end by a signal: writes the tree in memory, when it has unsaved

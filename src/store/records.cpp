@@ -63,12 +63,13 @@ std::size_t EncodedSize(const std::array<FieldRef, N>& fields) {
 }
 
 // Makes the fields storable: no separator inside a field (it would shift
-// every later field), each within its length, and the whole record within
-// 255 characters by shortening the free text from the last field backwards.
+// every later field) and no control character, each within its length, and
+// the whole record within 255 characters by shortening the free text from
+// the last field backwards.
 template <std::size_t N>
 void Normalise(const std::array<FieldRef, N>& fields) {
     for (const auto& f : fields) {
-        std::erase(*f.text, FieldSeparator);
+        std::erase_if(*f.text, [](char c) { return c == FieldSeparator || IsControl(c); });
         if (f.text->size() > f.max) f.text->resize(f.max);
     }
     std::size_t size = EncodedSize(fields);
@@ -178,6 +179,14 @@ std::string PersonTemplate(const std::string& sex, RecordNumber father, RecordNu
 }
 
 }  // namespace
+
+std::string WithoutControls(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text)
+        if (!IsControl(c)) kept += c;
+    return kept;
+}
 
 void AllocateRecordTable() {
     // Each slot takes 256 bytes of what is free; a further slot is taken only

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "store/family.h"
+#include "store/records.h"
 #include "ui/text.h"
 
 namespace store {
@@ -40,7 +41,7 @@ std::optional<std::vector<std::string>> IndexLines() {
 bool WriteIndexLines(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const auto& line : lines) bytes += line + "\r\n";
-    return WriteBytes(FamilyFileName, bytes);
+    return WriteBytes(FamilyFileName, bytes) == platform::WriteResult::Written;
 }
 
 void TakeIndex(const std::vector<std::string>& lines) {
@@ -93,8 +94,10 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     return platform::SplitLines(*bytes);
 }
 
-bool WriteBytes(const std::string& path, const std::string& bytes, platform::FileStamp* written) {
-    return !path.empty() && platform::Current->WriteFileSafely(platform::ResolvePath(path), bytes, written);
+platform::WriteResult WriteBytes(const std::string& path, const std::string& bytes,
+                                 const platform::WriteOptions& options) {
+    if (path.empty()) return platform::WriteResult::Failed;
+    return platform::Current->WriteFileSafely(platform::ResolvePath(path), bytes, options);
 }
 
 bool HoldTree(TreeNumber n, Hold& hold) {
@@ -104,7 +107,7 @@ bool HoldTree(TreeNumber n, Hold& hold) {
     return true;
 }
 
-NewTree AddTree(const std::string& description, const std::string& bytes) {
+NewTree AddTree(const std::string& description, const std::string& bytes, const std::string& modeOf) {
     NewTree result;
     Hold index = HoldIndex();
     auto lines = IndexLines();
@@ -119,11 +122,14 @@ NewTree AddTree(const std::string& description, const std::string& bytes) {
         Hold tree;
         if (!(*lines)[i].empty() || HasRecords(entries, n) || !HoldTree(n, tree)) continue;
         std::string file = DataPath(TreeName(n));
-        if (!WriteBytes(file, bytes, &result.stamp)) {
+        platform::WriteOptions options;
+        options.written = &result.stamp;
+        options.modeOf = modeOf;
+        if (WriteBytes(file, bytes, options) != platform::WriteResult::Written) {
             result.failure = AddFailure::TreeWrite;
             return result;
         }
-        (*lines)[i] = description;
+        (*lines)[i] = WithoutControls(description);
         if (!WriteIndexLines(*lines)) {
             platform::Current->RemoveFile(platform::ResolvePath(file));
             result.failure = AddFailure::IndexWrite;

@@ -38,8 +38,9 @@ std::string DataPath(const std::string& name);
 // The lines of a file, or nothing when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 // Writes a file of the data directory safely (to its existing name in any
-// letter case); written receives the stamp of the new file.
-bool WriteBytes(const std::string& path, const std::string& bytes, platform::FileStamp* written = nullptr);
+// letter case).
+platform::WriteResult WriteBytes(const std::string& path, const std::string& bytes,
+                                 const platform::WriteOptions& options = {});
 
 // Holds tree n for this program. False when another program holds it. In a
 // folder where no lock file can be made nothing can be written either: the
@@ -60,8 +61,10 @@ struct NewTree {
 // line of the index stays as it is on disk, byte for byte. A number is free
 // when its line is empty, no tree file with records stands under it in any
 // letter case and no other program holds it. FamilyIndex is refreshed from
-// disk. On a failure nothing is left on disk.
-NewTree AddTree(const std::string& description, const std::string& bytes);
+// disk. On a failure nothing is left on disk. The description loses its
+// control characters; the new file takes the mode of modeOf when given (a
+// copy of a tree).
+NewTree AddTree(const std::string& description, const std::string& bytes, const std::string& modeOf = {});
 
 // Clears tree n's line of family.vlm (under the index lock, the other lines
 // as on disk) and erases its file. False, with nothing changed, when the

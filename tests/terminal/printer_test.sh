@@ -1,5 +1,6 @@
-# The printer file on a full disk: PRINTER.TXT is a link to /dev/full, so
-# the first character of a report meets the fault. Retry and Ignore each ask
+# The printer file on a full disk: PRINTER.TXT is the user's link to a file
+# on a small disk that is full, so the first character of a report meets
+# the fault. Retry and Ignore each ask
 # again (the disk stays full), Abort ends the report with its message and
 # the browser comes back.
 . "$(dirname "$0")/tmux_lib.sh"
@@ -13,7 +14,12 @@ if [ -w /dev/lp0 ]; then
     echo "SKIP: /dev/lp0 is writable here, the report would go to a printer"
     exit 0
 fi
-[ -w /dev/full ] || { echo "SKIP: no /dev/full"; exit 0; }
+disk="$WORK/disk"
+mkdir "$disk"
+mount -t tmpfs -o size=64k velmora-test "$disk" 2>/dev/null ||
+    { echo "SKIP: cannot mount a small disk here (needs root)"; exit 0; }
+trap 'umount -l "$disk"; cleanup' EXIT
+cat /dev/zero > "$disk/filler" 2>/dev/null
 
 start_velmora 80 25
 keys C
@@ -31,7 +37,7 @@ see "PgDn on a new person" "Sex M/F:"
 keys f PgDn
 see "the first person" "Ann Lee"
 
-ln -s /dev/full "$WORK/PRINTER.TXT"
+ln -s disk/PRINTER.TXT "$WORK/PRINTER.TXT"
 keys F9
 see "F9" "Report all records"
 keys h p

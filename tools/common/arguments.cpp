@@ -126,4 +126,15 @@ int FindPerson(const std::string& person, std::string_view program, store::Recor
     return ExitBadUsage;
 }
 
+bool WriteOutput(const std::string& name, const std::function<bool(const platform::Writer&)>& produce,
+                 std::string_view program, std::ostream& err) {
+    switch (platform::Current->StreamFileSafely(name, produce)) {
+        case platform::WriteResult::Written: return true;
+        case platform::WriteResult::ReadOnly:
+            err << program << ": " << name << " is read-only; it was left as it is\n";
+            return false;
+        default: err << program << ": cannot write " << name << "\n"; return false;
+    }
+}
+
 }  // namespace tool

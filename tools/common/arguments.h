@@ -3,12 +3,14 @@
 // its file, and a person by record number or full name.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "store/records.h"
 
 namespace tool {
@@ -39,5 +41,12 @@ int ReadTree(const std::string& tree, const std::optional<std::string>& data, st
 // refused with their record numbers. Returns ExitDone, or the exit code
 // after a message.
 int FindPerson(const std::string& person, std::string_view program, store::RecordNumber& found, std::ostream& err);
+
+// Writes the file the user named, by that exact name, safely (the old one
+// stays whole on any failure). False after a message to err: "program:
+// cannot write NAME", or, for a file no one may write, that it was left as
+// it is.
+bool WriteOutput(const std::string& name, const std::function<bool(const platform::Writer&)>& produce,
+                 std::string_view program, std::ostream& err);
 
 }  // namespace tool

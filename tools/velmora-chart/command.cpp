@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "arguments.h"
@@ -173,14 +174,16 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
     }
     // The picture goes straight into the file as cairo makes it.
     std::string error;
-    bool done = platform::Current->StreamFileSafely(platform::ResolvePath(*a.output), [&](const platform::Writer& write) {
+    std::ostringstream failure;
+    bool done = tool::WriteOutput(*a.output, [&](const platform::Writer& write) {
         return DrawChart(c.kind, family, page, *c.format, c.degrees, c.dpi, write, error);
-    });
+    }, Program, failure);
     ReleaseFonts();
+    // A chart that cairo could not make says why, not only that no file came.
     if (!error.empty())
         err << Program << ": " << *a.output << ": " << error << "\n";
-    else if (!done)
-        err << Program << ": cannot write " << *a.output << "\n";
+    else
+        err << failure.str();
     return done ? tool::ExitDone : tool::ExitBadInput;
 }
 

@@ -107,11 +107,9 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
         return out ? ExitDone : ExitBadInput;
     }
     const std::string& output = a.positional[1];
-    if (!platform::Current->WriteFileSafely(platform::ResolvePath(output), text)) {
-        err << "velmora-gedcom: cannot write " << output << "\n";
-        return ExitBadInput;
-    }
-    return ExitDone;
+    bool written = tool::WriteOutput(output, [&text](const platform::Writer& write) { return write(text); },
+                                     "velmora-gedcom", err);
+    return written ? ExitDone : ExitBadInput;
 }
 
 int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -119,7 +117,7 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
         err << "velmora-gedcom: import takes one GEDCOM file (see --help)\n";
         return ExitBadUsage;
     }
-    if (a.description && a.description->find_first_not_of(" \t") == std::string::npos) {
+    if (a.description && store::WithoutControls(*a.description).find_first_not_of(' ') == std::string::npos) {
         err << "velmora-gedcom: the description must not be empty\n";
         return ExitBadUsage;
     }

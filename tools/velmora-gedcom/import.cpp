@@ -920,9 +920,17 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
         return ExitBadUsage;
     }
 
-    std::string description = options.description.empty() ? importer.Description() : options.description;
-    if (Trimmed(description).empty()) description = path == "-" ? "GEDCOM import" : BaseName(path);
-    description = Utf8ToCp437(Trimmed(description));
+    // A line of family.vlm holds no control character: a line break would
+    // shift every later line onto the wrong tree.
+    auto clean = [&importer](const std::string& utf8) {
+        std::string text = Utf8ToCp437(utf8), kept = store::WithoutControls(text);
+        if (kept != text)
+            importer.remarks.push_back({0, "control characters", "description: control characters left out", {}});
+        return Trimmed(kept);
+    };
+    std::string description = clean(options.description.empty() ? importer.Description() : options.description);
+    if (description.empty() && path != "-") description = clean(BaseName(path));
+    if (description.empty()) description = "GEDCOM import";
     if (description.size() > store::DescriptionLength) {
         description = ui::Cut(description, store::DescriptionLength);
         importer.remarks.push_back({0, "cut", "description cut to 60 characters: \"" + Cp437ToUtf8(description) + "\"", {}});

@@ -2,11 +2,11 @@
 // files of the user's: the manifest (.velmora-site) lists the files the
 // tool wrote, and only those are ever replaced or removed.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <regex>
 #include <set>
 
+#include "platform/platform.h"
 #include "site.h"
 
 namespace site {
@@ -27,31 +27,20 @@ bool IsSiteFileName(const std::string& name) {
 
 std::set<std::string> ReadManifest(const fs::path& folder) {
     std::set<std::string> names;
-    std::ifstream in(folder / ManifestName);
-    for (std::string line; std::getline(in, line);)
+    auto bytes = platform::Current->ReadFile((folder / ManifestName).string());
+    for (const std::string& line : platform::SplitLines(bytes.value_or("")))
         if (IsSiteFileName(line)) names.insert(line);
     return names;
 }
 
-bool SameBytes(const fs::path& path, const std::string& bytes) {
-    std::error_code ec;
-    if (fs::file_size(path, ec) != bytes.size() || ec) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::string old(bytes.size(), '\0');
-    in.read(old.data(), static_cast<std::streamsize>(old.size()));
-    return in && old == bytes;
-}
-
-// A page that has not changed is left as it is, with its time, so that
-// copying the site to a web server sends only what changed.
+// Each file is written safely: a full disk or a kill keeps the page of the
+// earlier site whole. A page that has not changed is left as it is, with
+// its time, so that copying the site to a web server sends only what
+// changed.
 bool WriteFile(const fs::path& path, const std::string& bytes, std::ostream& err) {
-    if (SameBytes(path, bytes)) return true;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out) return true;
-    err << "velmora-site: cannot write " << path.string() << "\n";
-    return false;
+    if (platform::Current->ReadFile(path.string()) == bytes) return true;
+    return tool::WriteOutput(path.string(), [&bytes](const platform::Writer& write) { return write(bytes); },
+                             "velmora-site", err);
 }
 
 bool WriteManifest(const fs::path& folder, const std::set<std::string>& names, std::ostream& err) {
@@ -71,8 +60,12 @@ bool Publish(const std::string& folderName, const Files& files, std::ostream& er
         return false;
     }
     std::set<std::string> earlier = ReadManifest(folder);
+    // A name the earlier run wrote that is no regular file now (a link put
+    // in place of a page) is not the tool's either: nothing is written
+    // through it.
     for (const auto& [name, bytes] : files) {
-        if (!earlier.contains(name) && fs::exists(fs::symlink_status(folder / name, ec))) {
+        fs::file_status status = fs::symlink_status(folder / name, ec);
+        if (fs::exists(status) && (!earlier.contains(name) || !fs::is_regular_file(status))) {
             err << "velmora-site: " << (folder / name).string()
                 << " was not written by velmora-site; nothing was written (move it away or choose another folder)\n";
             return false;
