@@ -25,8 +25,8 @@ std::optional<Living> LivingNamed(const std::string& text);
 
 // What the view holds of one person or marriage.
 enum class Shown {
-    Hidden,  // a person: "Living", no details, no record of their own to link to,
-             // no parents or marriages; a marriage: one partner is hidden
+    Hidden,  // a person: "Living", no details, no page or link of their own, no
+             // parents or marriages; a marriage: one partner is hidden
     Name,    // names and family links; no sex, dates or comments (a marriage:
              // no dates or notes)
     All,
