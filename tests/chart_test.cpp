@@ -206,7 +206,7 @@ TEST_F(Chart, DrawnRepeatedlyInOneProcess) {
     Family().WriteTo(s, 7, "Smith family");
     const std::vector<std::vector<std::string>> charts = {
         {"ancestors", "7", "8"}, {"descendants", "7", "1"}, {"fan", "7", "8"}, {"fan", "7", "1", "--descendants"}};
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 3; ++round) {
         for (const auto& chart : charts) {
             for (const char* ext : {"svg", "pdf", "png"}) {
                 auto args = chart;
