@@ -93,11 +93,13 @@ struct GenerationCase {
 class ChartLayout : public ::testing::Test {
 protected:
     test::Scenario s;  // the headless platform for the record table
+    published::Tree view;  // the tree as charts read it, everything shown
     void TearDown() override { store::ReleaseRecordTable(); }
     void Load(const test::Tree& tree) {
         store::AllocateRecordTable();
         auto lines = tree.Lines();
         for (std::size_t i = 0; i < lines.size(); ++i) store::WriteSlot(static_cast<int>(i) + 1, lines[i]);
+        view = published::Publish("", published::Living::Full, 2026);
     }
 };
 
@@ -115,7 +117,7 @@ TEST_F(ChartLayout, AncestorsInColumnsWithParentsCentredAndRepeatsMarked) {
     };
     for (const GenerationCase& k : cases) {
         SCOPED_TRACE(k.root * 100 + k.generations);
-        Family f = chart::ReadAncestors(k.root, k.generations);
+        Family f = chart::ReadAncestors(view, k.root, k.generations);
         EXPECT_EQ(PerGeneration(f), k.perGeneration);
         EXPECT_TRUE(f.problems.empty());
         int repeats = 0;
@@ -167,7 +169,7 @@ TEST_F(ChartLayout, DescendantsTidyWithMarriagesAndRepeats) {
     };
     for (const GenerationCase& k : cases) {
         SCOPED_TRACE(k.root * 100 + k.generations);
-        Family f = chart::ReadDescendants(k.root, k.generations);
+        Family f = chart::ReadDescendants(view, k.root, k.generations);
         EXPECT_EQ(PerGeneration(f), k.perGeneration);
         int repeats = 0;
         for (const auto& n : f.nodes) repeats += n.first >= 0;
@@ -205,7 +207,7 @@ TEST_F(ChartLayout, DescendantsTidyWithMarriagesAndRepeats) {
 TEST_F(ChartLayout, DescendantsMarriageOrderLabelsAndNarrowWidth) {
     Cousins c;
     Load(c.t);
-    Family f = chart::ReadDescendants(c.ada, 2);
+    Family f = chart::ReadDescendants(view, c.ada, 2);
     ASSERT_EQ(f.nodes[0].marriages.size(), 2u);
     EXPECT_EQ(f.nodes[0].marriages[0].spouse.name, "Ben Old");
     EXPECT_EQ(f.nodes[0].marriages[1].spouse.name, "Max Moss");
@@ -236,14 +238,14 @@ TEST_F(ChartLayout, LoopsStopAndBrokenLinksAreTold) {
     t.SetField(ab, 10, "3");         // a child link to the couple itself
     Load(t);
 
-    Family d = chart::ReadDescendants(a, 10);
+    Family d = chart::ReadDescendants(view, a, 10);
     ASSERT_FALSE(d.nodes.empty());
     int loops = 0;
     for (const auto& n : d.nodes) loops += n.loop;
     EXPECT_EQ(loops, 1);
     EXPECT_EQ(chart::NodeLines(d.nodes[2]).back(), "(loop: record 1)");
     EXPECT_EQ(d.problems.size(), 3u);  // the loop, the child link, the marriage link
-    Family up = chart::ReadAncestors(son, 10);
+    Family up = chart::ReadAncestors(view, son, 10);
     // Sam, his parents Al and Bea, and above Al himself (the loop) and Bea.
     EXPECT_EQ(PerGeneration(up), (std::vector<int>{1, 2, 2}));
     EXPECT_TRUE(up.nodes[2].loop);
@@ -260,7 +262,7 @@ TEST_F(ChartLayout, FanRingsNestInTheirParentsWedge) {
     } cases[] = {{false, 180}, {false, 270}, {false, 360}, {true, 180}, {true, 360}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.degrees + (k.descendants ? 1000 : 0));
-        Family f = k.descendants ? chart::ReadDescendants(c.gf1, 4) : chart::ReadAncestors(c.tom, 4);
+        Family f = k.descendants ? chart::ReadDescendants(view, c.gf1, 4) : chart::ReadAncestors(view, c.tom, 4);
         chart::FanStyle style{k.degrees, 50, 40};
         chart::FanLayout fan = k.descendants ? chart::LayoutDescendantFan(f, style) : chart::LayoutFan(f, style);
         ASSERT_EQ(fan.wedges.size(), f.nodes.size());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 #include "chart.h"
@@ -198,6 +199,89 @@ TEST_F(Chart, APictureThatCannotBeWrittenIsToldAndTheOldFileKept) {
     EXPECT_EQ(s.ReadFile("old.svg"), "old");
 }
 
+// Drawn again and again in one process, every chart of every kind and format
+// comes out whole: nothing of the fonts is given back while a thread of
+// pango's may still use it.
+TEST_F(Chart, DrawnRepeatedlyInOneProcess) {
+    Family().WriteTo(s, 7, "Smith family");
+    const std::vector<std::vector<std::string>> charts = {
+        {"ancestors", "7", "8"}, {"descendants", "7", "1"}, {"fan", "7", "8"}, {"fan", "7", "1", "--descendants"}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& chart : charts) {
+            for (const char* ext : {"svg", "pdf", "png"}) {
+                auto args = chart;
+                std::string name = "again." + std::string(ext);
+                args.insert(args.end(), {"-o", s.Path(name)});
+                Outcome o = Tool(args);
+                ASSERT_EQ(o.code, 0) << round << " " << chart[0] << " " << ext << ": " << o.err;
+                ASSERT_GT(s.ReadFile(name).size(), 100u);
+            }
+        }
+    }
+}
+
+// The same family with other details of the people who may be living (Ann,
+// her husband Carl, her daughters Ada and Eva); Bob, Ann's son, died a baby.
+test::Tree FamilyWithBob(bool otherDetails) {
+    test::Tree t = Family();
+    int bob = t.Child(7, "Cole", "Bob");  // 11
+    t.SetField(bob, 6, "1950");
+    t.SetField(bob, 7, "1951");
+    if (otherDetails) {
+        t.SetField(4, 2, "Zoe");
+        t.SetField(4, 6, "1931, Reykjavik");
+        t.SetField(5, 2, "Ingrid");
+        t.SetField(6, 1, "Quist");
+        t.SetField(6, 2, "Ulf");
+        t.SetField(6, 8, "Fisherman");
+        t.SetField(8, 2, "Una");
+        t.SetField(8, 6, "Tromso");
+        t.SetField(7, 3, "1953, Akureyri");  // Ann and Carl's marriage
+    }
+    return t;
+}
+
+// Under --living hide a chart is drawn from what the published view keeps:
+// two trees that differ only in the details of the living give the same
+// text and the same SVG, byte for byte, in every kind of chart.
+TEST_F(Chart, LivingHideLeavesNothingOfTheLivingInAnyChart) {
+    const std::vector<std::vector<std::string>> charts = {
+        {"ancestors", "7", "11"}, {"fan", "7", "11"}, {"descendants", "7", "1"}, {"fan", "7", "1", "--descendants"}};
+    auto draw = [&](bool other, std::vector<std::string> args, const std::string& living) {
+        FamilyWithBob(other).WriteTo(s, 7, "Smith family");
+        args.insert(args.end(), {"--living", living});
+        Outcome text = Tool(args);
+        EXPECT_EQ(text.code, 0) << text.err;
+        args.insert(args.end(), {"-o", s.Path("living.svg")});
+        Outcome svg = Tool(args);
+        EXPECT_EQ(svg.code, 0) << svg.err;
+        // cairo numbers its surfaces as they are made in the process.
+        static const std::regex surface("surface[0-9]+");
+        return std::make_pair(text.out, std::regex_replace(s.ReadFile("living.svg"), surface, "surface"));
+    };
+    for (const auto& chart : charts) {
+        SCOPED_TRACE(chart[0] + chart[2]);
+        auto [text, svg] = draw(false, chart, "hide");
+        auto [otherText, otherSvg] = draw(true, chart, "hide");
+        EXPECT_EQ(text, otherText);
+        EXPECT_TRUE(svg == otherSvg) << "the SVGs differ";
+        EXPECT_NE(text.find("Living"), std::string::npos) << text;
+        for (const char* detail : {"Ann", "Carl", "Ada", "\u00c9va", "1926", "1948"})
+            EXPECT_EQ(text.find(detail), std::string::npos) << detail << " in\n" << text;
+        // Drawn in full, the details show and the pictures differ.
+        auto [fullText, fullSvg] = draw(false, chart, "full");
+        auto [otherFullText, otherFullSvg] = draw(true, chart, "full");
+        EXPECT_NE(fullText.find("Ann"), std::string::npos) << fullText;
+        EXPECT_TRUE(fullSvg != otherFullSvg);
+    }
+    // Names only: the names, without dates or places.
+    FamilyWithBob(false).WriteTo(s, 7, "Smith family");
+    Outcome names = Tool({"descendants", "7", "1", "--living", "names"});
+    EXPECT_NE(names.out.find("Ann Smith\n"), std::string::npos) << names.out;
+    EXPECT_EQ(names.out.find("1926"), std::string::npos) << names.out;
+    EXPECT_EQ(names.out.find("m. 1948"), std::string::npos) << names.out;
+}
+
 TEST_F(Chart, BrokenLinksAreListedAndLeftOut) {
     test::Tree t = Family();
     t.SetField(7, 9, "10");    // a child link to a marriage record
@@ -233,6 +317,7 @@ TEST_F(Chart, RefusedArguments) {
         {{"ancestors", "7"}, 2, "ancestors takes a tree and a person"},
         {{"ancestors", "7", "1", "--colour", "red"}, 2, "unknown option --colour"},
         {{"descendants", "7", "1", "--dpi", "2000", "-o", "x.png"}, 2, "--dpi takes a number from 10 to 1200"},
+        {{"descendants", "7", "1", "--living", "some"}, 2, "--living is hide, names or full"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.message);

@@ -165,44 +165,6 @@ TEST_F(Site, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
     }
 }
 
-struct LivingCase {
-    const char* what;
-    std::string birth, death, spouseBirth, childBirth;
-    bool living;
-};
-
-TEST_F(Site, LivingRule) {
-    const LivingCase cases[] = {
-        {"born 60 years ago", "1966", "", "", "", true},
-        {"born 100 years ago", "1926", "", "", "", true},
-        {"born 101 years ago", "1925", "", "", "", false},
-        {"year inside a date and place", "4 JUL 1990, Oslo", "", "", "", true},
-        {"recent birth but a death line", "1990", "2000", "", "", false},
-        {"death line without a date", "1990", "buried at Oak Hill", "", "", false},
-        {"old birth, recent spouse and child", "1900", "", "1990", "1990", false},
-        {"no birth year, spouse born recently", "", "", "1960", "", true},
-        {"no birth year, child born recently", "", "", "", "1980", true},
-        {"birth place only, child born recently", "Boston", "", "", "1980", true},
-        {"no birth year, relatives born long ago", "", "", "1890", "1910", false},
-        {"no dates anywhere", "", "", "", "", false},
-        {"no birth year, child with a death only", "", "", "", "", false},
-        {"three-digit number is no year", "123 Main St", "", "", "", false},
-    };
-    for (const LivingCase& c : cases) {
-        test::Tree tree;
-        int person = tree.Person({"Case", "Person", "", "", 'F', c.birth, c.death, {}});
-        int spouse = tree.Person({"Case", "Spouse", "", "", 'M', c.spouseBirth, "", {}});
-        int couple = tree.Couple(spouse, person);
-        int child = tree.Child(couple, "Case", "Child");
-        tree.SetField(child, 6, c.childBirth);
-        tree.SetField(child, 7, c.childBirth.empty() ? "1950" : "");
-        Load(tree);
-        site::Tree read = site::ReadTree("", ThisYear);
-        EXPECT_EQ(read.people[static_cast<std::size_t>(person)].living, c.living) << c.what;
-        store::ReleaseRecordTable();
-    }
-}
-
 // Every text that tells something about Laura (living) or her marriage to
 // Tom (living too): her birth, her comments, Tom's birth and comments, the
 // marriage's date and notes. Laura and Tom's names are listed separately.
@@ -221,23 +183,50 @@ std::vector<std::pair<std::string, std::string>> FilesOnDisk(const std::string& 
     return files;
 }
 
+// People the living rule keeps hidden though nothing of theirs says so
+// plainly: no birth year and a father born in 1960; a birth that is a
+// phrase; a range that ends within 100 years; a father with no birth year
+// whose child (linked by the father link alone) was born in 1995.
+struct Unsure {
+    std::vector<std::string> details = {"Nina", "Bergen", "Plays the cello", "Otto", "Trondheim", "Retired pilot",
+                                        "Greta", "Lyon", "BET 1920 AND 1930", "Gardener", "Hugo", "Nantes",
+                                        "Carpenter", "Ivy", "3 MAR 1995", "fifties"};
+    explicit Unsure(Family& f) {
+        test::Tree& t = f.tree;
+        int nina = t.Child(f.third, "Baker", "Nina", 'F');
+        t.SetField(nina, 6, "Bergen");
+        t.SetField(nina, 8, "Plays the cello");
+        t.Person({"Berg", "Otto", "", "", 'M', "(born in the fifties), Trondheim", "", {"Retired pilot", "", ""}});
+        t.Person({"Roux", "Greta", "", "", 'F', "BET 1920 AND 1930, Lyon", "", {"Gardener", "", ""}});
+        int hugo = t.Person({"Morel", "Hugo", "", "", 'M', "Nantes", "", {"Carpenter", "", ""}});
+        int ivy = t.Person({"Morel", "Ivy", "", "", 'F', "3 MAR 1995, Nantes", "", {}});
+        t.SetField(ivy, 11, std::to_string(hugo));
+    }
+};
+
 TEST_F(Site, HiddenLivingPeopleLeaveNothingInAnyFile) {
     Family f;
-    Load(f.tree);
-    std::ostringstream err;
-    ASSERT_TRUE(site::Publish(s.Path("site"), Build(site::Living::Hide), err)) << err.str();
+    Unsure unsure(f);
+    f.tree.WriteTo(s, 7, "Seven");
+    // The site as a user makes it, with the default --living.
+    std::ostringstream out, err;
+    ASSERT_EQ(site::Run({"--data", s.Path(""), "-o", s.Path("site"), "7"}, out, err), site::ExitDone) << err.str();
     auto files = FilesOnDisk(s.Path("site"));
     ASSERT_GT(files.size(), 8u);
+    std::vector<std::string> hidden = LivingDetails;
+    hidden.insert(hidden.end(), unsure.details.begin(), unsure.details.end());
+    hidden.insert(hidden.end(), {"Laura", "Tom"});
     for (const auto& [name, bytes] : files) {
-        for (const std::string& detail : LivingDetails) EXPECT_FALSE(Has(bytes, detail)) << detail << " in " << name;
-        for (const char* names : {"Laura", "Tom"}) EXPECT_FALSE(Has(bytes, names)) << names << " in " << name;
+        for (const std::string& detail : hidden) EXPECT_FALSE(Has(bytes, detail)) << detail << " in " << name;
         EXPECT_NE(name, Person(f.laura));
     }
     // Karl's page shows his daughter as "Living", without a link; Paul, who
     // died, keeps his page and names his parents only as "Living".
+    Load(f.tree);
     site::Files built = Build(site::Living::Hide);
     EXPECT_TRUE(Has(built.at(Person(f.karl)), "<ol>\n<li>Living</li>\n</ol>"));
     EXPECT_TRUE(Has(built.at(Person(f.paul)), "Father: Living</li>\n<li>Mother: Living</li>"));
+    EXPECT_TRUE(Has(built.at("index.html"), "<p>5 people, 2 marriages, 4 surnames."));
 }
 
 TEST_F(Site, LivingNamesShowsNamesOnlyAndFullShowsEverything) {

@@ -1,23 +1,25 @@
-// The people of a chart, read from the record table: a person's ancestors or
-// descendants as a tree of nodes, with the repeats, loops and broken links a
-// real tree file can hold. Reading goes through LoadPerson and LoadCouple, so
-// the PersonBuffer and CoupleBuffer are overwritten.
+// The people of a chart, read from the published view of a tree: a person's
+// ancestors or descendants as a tree of nodes, with the repeats, loops and
+// broken links a real tree file can hold. A person the view hides is a
+// "Living" box that is never followed further and never marked as a repeat.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "store/records.h"
+#include "chart/published.h"
 
 namespace chart {
 
 using store::RecordNumber;
 
 // One person as a chart shows it; texts are UTF-8 (the tree's code page 437
-// turned into Unicode). record 0 is an unknown partner.
+// turned into Unicode). record 0 is an unknown partner, or a hidden person
+// (hidden true, the name "Living"), whose record is not told.
 struct Person {
     RecordNumber record = 0;
     std::string name, birth, death;
+    bool hidden = false;
 };
 
 // A marriage of a node's person (descendants charts): the partner, the
@@ -57,21 +59,17 @@ struct Family {
 // birth and the death when they are known.
 std::vector<std::string> BoxLines(const Person& person);
 
-// The person in slot r (UTF-8 texts); record 0 when r holds no person.
-Person ReadPerson(RecordNumber r);
-
-// The box texts of a node: its person's, and for a repeat a last line that
-// marks it: "(again: record N)" or, where a loop stopped, "(loop: record N)".
-std::vector<std::string> NodeLines(const Node& node);
+// Person r of the view; record 0 when r holds no person.
+Person ReadPerson(const published::Tree& tree, RecordNumber r);
 
 // Person root and generations - 1 generations of ancestors (father, mother).
-Family ReadAncestors(RecordNumber root, int generations);
+Family ReadAncestors(const published::Tree& tree, RecordNumber root, int generations);
 // The box texts of a node: its person's, and for a repeat a last line that
 // marks it: "(again: record N)" or, where a loop stopped, "(loop: record N)".
 std::vector<std::string> NodeLines(const Node& node);
 
 // Person root and generations - 1 generations of descendants with their
 // marriages, spouses in marriage order and children in child order.
-Family ReadDescendants(RecordNumber root, int generations);
+Family ReadDescendants(const published::Tree& tree, RecordNumber root, int generations);
 
 }  // namespace chart

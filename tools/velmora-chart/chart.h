@@ -36,10 +36,6 @@ enum class Format { Svg, Pdf, Png };
 bool DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees, double dpi,
                const platform::Writer& write, std::string& error);
 
-// Gives back what pango, cairo and fontconfig keep for the fonts between
-// charts; the next chart loads them again.
-void ReleaseFonts();
-
 // ---- Text (text.cpp) ----
 
 // The chart for the terminal: the title, then a pedigree (ancestors, fan)

@@ -46,6 +46,10 @@ constexpr const char* Usage =
     "  --degrees D        the fan's span: 180 (default), 270 or 360\n"
     "  --descendants      fan: the person's descendants instead of ancestors\n"
     "  --dpi N            a PNG's resolution, 10 to 1200 (default 96)\n"
+    "  --living MODE      people who may be living (see below): full (the\n"
+    "                     default) draws everything, names their names only,\n"
+    "                     hide a box \"Living\" with nothing of theirs, not\n"
+    "                     even their parents, spouses or children\n"
     "  --data DIR         the folder of family.vlm and the tree files; by default\n"
     "                     the data directory of CONFIG.VLM in the current folder,\n"
     "                     else the current folder\n"
@@ -56,13 +60,21 @@ constexpr const char* Usage =
     "links stops at the repeat, marked \"loop\". Broken links are left out and\n"
     "listed on standard error.\n"
     "\n"
+    "A person may be living unless a death or burial is recorded, or the\n"
+    "latest year their birth can be in is more than 100 years ago (the later\n"
+    "year of a range, the year of BEF, 10 years after ABT, any year in a\n"
+    "phrase; AFT gives no latest year). Without such a year the relatives\n"
+    "decide: a parent's year + 60, a child's - 12, a spouse's or a brother's\n"
+    "or sister's + 20 (the lowest counts; a relative with no birth year counts\n"
+    "with their death year). With no evidence at all, they may be living.\n"
+    "\n"
     "Exit codes: 0 done, 1 bad input (a tree, person or file that cannot be\n"
     "read or written), 2 bad usage.\n";
 
 struct Arguments {
     std::string command;
     std::vector<std::string> positional;
-    std::optional<std::string> output, generations, degrees, dpi, data;
+    std::optional<std::string> output, generations, degrees, dpi, data, living;
     bool descendants = false, help = false, version = false;
 };
 
@@ -83,6 +95,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
                                                : name == "--degrees"     ? &a.degrees
                                                : name == "--dpi"         ? &a.dpi
                                                : name == "--data"        ? &a.data
+                                               : name == "--living"      ? &a.living
                                                                          : nullptr;
             if (!slot) return "unknown option " + name;
             if (std::string error = tool::OptionValue(args, i, *slot); !error.empty()) return error;
@@ -111,6 +124,7 @@ std::string Number(const std::optional<std::string>& text, const char* option, i
 struct Choice {
     Kind kind = Kind::Ancestors;
     int generations = 5, degrees = 180, dpi = 96;
+    published::Living living = published::Living::Full;
     std::optional<Format> format;  // none: text
 };
 
@@ -141,6 +155,11 @@ std::string Validate(const Arguments& a, Choice& c) {
     if (error.empty() && c.degrees != 180 && c.degrees != 270 && c.degrees != 360)
         error = "--degrees takes 180, 270 or 360";
     if (!error.empty()) return error;
+    if (a.living) {
+        std::optional<published::Living> living = published::LivingNamed(*a.living);
+        if (!living) return "--living is hide, names or full";
+        c.living = *living;
+    }
     if (a.output && *a.output != "-") {
         c.format = FormatOf(*a.output);
         if (!c.format) return "the output " + *a.output + " must end in .svg, .pdf or .png";
@@ -153,7 +172,7 @@ std::string Title(const std::string& description, Kind kind, const chart::Person
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", now.year % 10000, now.month % 100, now.day % 100);
     bool up = kind == Kind::Ancestors || kind == Kind::Fan;
-    return platform::Cp437ToUtf8(description) + ": " + (up ? "ancestors of " : "descendants of ") + person.name +
+    return description + ": " + (up ? "ancestors of " : "descendants of ") + person.name +
            " (" + date + ")";
 }
 
@@ -163,10 +182,14 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
     if (int code = tool::ReadTree(tree, a.data, Program, description, err); code != tool::ExitDone) return code;
     store::RecordNumber person = 0;
     if (int code = tool::FindPerson(a.positional[1], Program, person, err); code != tool::ExitDone) return code;
+    // Every chart is drawn from the published view: what --living leaves out
+    // is not there to draw.
+    published::Tree view = published::Publish(description, c.living, platform::Current->Now().year);
     bool up = c.kind == Kind::Ancestors || c.kind == Kind::Fan;
-    chart::Family family = up ? chart::ReadAncestors(person, c.generations) : chart::ReadDescendants(person, c.generations);
+    chart::Family family =
+        up ? chart::ReadAncestors(view, person, c.generations) : chart::ReadDescendants(view, person, c.generations);
     for (const auto& problem : family.problems) err << Program << ": " << tree << ": " << problem << "\n";
-    Page page{Title(description, c.kind, family.nodes[0].person)};
+    Page page{Title(view.description, c.kind, family.nodes[0].person)};
     if (!c.format) {
         out << TextChart(c.kind, family, page, utf8);
         out.flush();
@@ -178,7 +201,6 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
     bool done = tool::WriteOutput(*a.output, [&](const platform::Writer& write) {
         return DrawChart(c.kind, family, page, *c.format, c.degrees, c.dpi, write, error);
     }, Program, failure);
-    ReleaseFonts();
     // A chart that cairo could not make says why, not only that no file came.
     if (!error.empty())
         err << Program << ": " << *a.output << ": " << error << "\n";

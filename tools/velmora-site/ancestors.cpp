@@ -1,6 +1,6 @@
-// Texts are put into the chart's people through the privacy rules before
-// the layout, so a hidden ancestor's box holds "Living" and nothing of
-// theirs, not even the width of their name, reaches the layout.
+// The chart is read from the published view, so a hidden ancestor's box
+// holds "Living" and nothing of theirs, not even the width of their name,
+// reaches the layout.
 #include "ancestors.h"
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include "chart/layout.h"
 #include "html.h"
 #include "pages.h"
-#include "privacy.h"
 
 namespace site {
 
@@ -40,51 +39,9 @@ std::string Number(double value) {
     return text;
 }
 
-// What the site shows of a chart's person; a record the site does not know
-// as a person is treated as hidden.
-Shown ShownIn(const Tree& tree, const chart::Person& person, Living living) {
-    const Person* p = tree.PersonAt(person.record);
-    return p ? ShownOf(*p, living) : Shown::Hidden;
-}
-
-// The chart's people as the site may show them: names and dates through
-// the privacy rules, and no ancestors above a hidden person (who their
-// parents are is about them, and so is their record number). The nodes
-// left keep their order.
-chart::Family AsShown(const Tree& tree, const chart::Family& family, Living living) {
-    std::vector<bool> reached(family.nodes.size(), false);
-    std::vector<int> walk{0};
-    reached[0] = true;
-    while (!walk.empty()) {
-        const chart::Node& node = family.nodes[static_cast<std::size_t>(walk.back())];
-        walk.pop_back();
-        if (ShownIn(tree, node.person, living) == Shown::Hidden) continue;
-        for (int parent : node.children) {
-            reached[static_cast<std::size_t>(parent)] = true;
-            walk.push_back(parent);
-        }
-    }
-    std::vector<int> index(family.nodes.size(), -1);
-    chart::Family shown;
-    shown.generations = family.generations;
-    for (std::size_t i = 0; i < family.nodes.size(); ++i)
-        if (reached[i]) index[i] = static_cast<int>(shown.nodes.size()), shown.nodes.push_back(family.nodes[i]);
-    for (chart::Node& node : shown.nodes) {
-        const Person* p = tree.PersonAt(node.person.record);
-        Shown what = ShownIn(tree, node.person, living);
-        node.person.name = p ? ShownName(*p, living) : "Living";
-        if (what != Shown::All) node.person.birth.clear(), node.person.death.clear();
-        if (what == Shown::Hidden) node.children.clear(), node.first = -1;  // not even "again: record N"
-        for (int& parent : node.children) parent = index[static_cast<std::size_t>(parent)];
-        if (node.parent >= 0) node.parent = index[static_cast<std::size_t>(node.parent)];
-        if (node.first >= 0) node.first = index[static_cast<std::size_t>(node.first)];
-    }
-    return shown;
-}
-
-std::string Box(const Tree& tree, const chart::Family& family, const chart::Box& box, Living living) {
+std::string Box(const chart::Family& family, const chart::Box& box) {
     const chart::Person& person = family.nodes[static_cast<std::size_t>(box.node)].person;
-    bool linked = box.node != 0 && ShownIn(tree, person, living) != Shown::Hidden;
+    bool linked = box.node != 0 && !person.hidden;
     const chart::Rect& r = box.rect;
     std::string svg = linked ? "<a href=\"" + PersonFile(person.record) + "\">" : "";
     svg += "<rect x=\"" + Number(r.x + 0.5) + "\" y=\"" + Number(r.y + 0.5) + "\" width=\"" + Number(r.width) +
@@ -98,8 +55,8 @@ std::string Box(const Tree& tree, const chart::Family& family, const chart::Box&
 
 }  // namespace
 
-std::string AncestorsChart(const Tree& tree, const Person& person, Living living) {
-    chart::Family family = AsShown(tree, chart::ReadAncestors(person.record, Generations), living);
+std::string AncestorsChart(const Tree& tree, const Person& person) {
+    chart::Family family = chart::ReadAncestors(tree, person.record, Generations);
     if (family.nodes.size() < 2) return {};
     chart::TreeLayout layout = chart::LayoutAncestors(family, Measure, chart::Spacing{8, 24});
     std::string width = Number(layout.size.width + 1), height = Number(layout.size.height + 1);
@@ -112,8 +69,8 @@ std::string AncestorsChart(const Tree& tree, const Person& person, Living living
         svg.back() = '"';
         svg += "/>\n";
     }
-    for (const chart::Box& box : layout.boxes) svg += Box(tree, family, box, living);
-    return svg + "</svg>\n<figcaption id=\"chart-caption\">Ancestors of " + Escape(ShownName(person, living)) +
+    for (const chart::Box& box : layout.boxes) svg += Box(family, box);
+    return svg + "</svg>\n<figcaption id=\"chart-caption\">Ancestors of " + Escape(ShownName(person)) +
            "</figcaption>\n</figure>\n";
 }
 

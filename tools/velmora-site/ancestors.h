@@ -10,9 +10,8 @@
 namespace site {
 
 // The chart of person and three generations of ancestors as a figure, or
-// "" when no parent is recorded. Reads through LoadPerson (the buffer is
-// overwritten). A hidden ancestor is a "Living" box with no link, and
-// their own ancestors are left out.
-std::string AncestorsChart(const Tree& tree, const Person& person, Living living);
+// "" when no parent is recorded. A hidden ancestor is a "Living" box with
+// no link (the view gives them no parents, so nothing above them).
+std::string AncestorsChart(const Tree& tree, const Person& person);
 
 }  // namespace site

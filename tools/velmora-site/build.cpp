@@ -7,10 +7,11 @@
 namespace site {
 
 Files BuildSite(const std::string& description, const Options& options) {
-    Tree tree = ReadTree(description, options.year);
+    // Every page is made from the published view alone.
+    const Tree tree = published::Publish(description, options.living, options.year);
     Files files;
-    AddPages(tree, options.living, files);
-    AddSearch(tree, options.living, files);
+    AddPages(tree, files);
+    AddSearch(tree, files);
     return files;
 }
 

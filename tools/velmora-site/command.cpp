@@ -25,16 +25,22 @@ constexpr const char* Usage =
     "  -o, --output FOLDER   the site's folder, made when missing; files an\n"
     "                        earlier run wrote there are replaced, no other\n"
     "                        file is touched\n"
-    "  --living MODE         people who may be living (no death line, and born\n"
-    "                        within the last 100 years, or without a birth year\n"
-    "                        but with a child or spouse born within them):\n"
-    "                        hide (the default) shows them as \"Living\" only,\n"
-    "                        names shows their names only, full everything\n"
+    "  --living MODE         people who may be living (see below): hide (the\n"
+    "                        default) shows them as \"Living\" only, names\n"
+    "                        shows their names only, full everything\n"
     "  --data DIR            the folder of family.vlm and the tree files; by default\n"
     "                        the data directory of CONFIG.VLM in the current folder,\n"
     "                        else the current folder\n"
     "  -h, --help            this text\n"
     "  --version             the version\n"
+    "\n"
+    "A person may be living unless a death or burial is recorded, or the\n"
+    "latest year their birth can be in is more than 100 years ago (the later\n"
+    "year of a range, the year of BEF, 10 years after ABT, any year in a\n"
+    "phrase; AFT gives no latest year). Without such a year the relatives\n"
+    "decide: a parent's year + 60, a child's - 12, a spouse's or a brother's\n"
+    "or sister's + 20 (the lowest counts; a relative with no birth year counts\n"
+    "with their death year). With no evidence at all, they may be living.\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (a tree or folder that cannot be read or\n"
     "written), 2 bad usage.\n";
@@ -68,13 +74,6 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
     return {};
 }
 
-std::optional<Living> LivingOf(const std::string& text) {
-    if (text == "hide") return Living::Hide;
-    if (text == "names") return Living::Names;
-    if (text == "full") return Living::Full;
-    return std::nullopt;
-}
-
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -88,12 +87,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     Options options;
     if (error.empty() && a.positional.size() != 1) error = "give one tree";
     if (error.empty() && !a.output) error = "give the site's folder with -o";
-    if (error.empty() && a.living && !LivingOf(*a.living)) error = "--living is hide, names or full";
+    if (error.empty() && a.living && !published::LivingNamed(*a.living)) error = "--living is hide, names or full";
     if (!error.empty()) {
         err << Program << ": " << error << " (see --help)\n";
         return ExitBadUsage;
     }
-    if (a.living) options.living = *LivingOf(*a.living);
+    if (a.living) options.living = *published::LivingNamed(*a.living);
     options.year = platform::Current->Now().year;
     store::AllocateRecordTable();
     std::string description;

@@ -15,6 +15,6 @@ std::string PersonFile(RecordNumber record);
 std::string SurnameFile(const std::string& surname);
 
 // Adds index.html, the person pages and the surname pages to files.
-void AddPages(const Tree& tree, Living living, Files& files);
+void AddPages(const Tree& tree, Files& files);
 
 }  // namespace site

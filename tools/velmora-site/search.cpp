@@ -1,7 +1,6 @@
 #include "search.h"
 
 #include "pages.h"
-#include "privacy.h"
 
 namespace site {
 
@@ -145,13 +144,13 @@ std::string JsonString(std::string_view text) {
     return out + "\"";
 }
 
-void AddSearch(const Tree& tree, Living living, Files& files) {
+void AddSearch(const Tree& tree, Files& files) {
     std::string index = "window.velmoraPeople = [";
     for (const Person& p : tree.people) {
-        if (!p.record || ShownOf(p, living) == Shown::Hidden) continue;
+        if (!p.record || !Listed(p)) continue;
         index += index.back() == '[' ? "\n" : ",\n";
-        index += "[" + JsonString(ShownName(p, living)) + "," + JsonString(PersonFile(p.record)) + "," +
-                 JsonString(Lifespan(p, living)) + "," + JsonString(p.maiden) + "]";
+        index += "[" + JsonString(ShownName(p)) + "," + JsonString(PersonFile(p.record)) + "," +
+                 JsonString(Lifespan(p)) + "," + JsonString(p.maiden) + "]";
     }
     files["search-index.js"] = index + "\n];\n";
     files["search.js"] = SearchScript;

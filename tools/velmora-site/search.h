@@ -17,6 +17,6 @@ std::string JsonString(std::string_view text);
 
 // Adds search-index.js (every person with a page: name, file, lifespan and
 // maiden name) and the assets: search.js and style.css.
-void AddSearch(const Tree& tree, Living living, Files& files);
+void AddSearch(const Tree& tree, Files& files);
 
 }  // namespace site

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "chart/published.h"
 
 namespace site {
 
@@ -16,13 +17,13 @@ using tool::ExitBadInput;
 using tool::ExitBadUsage;
 using tool::ExitDone;
 
-// How much of a living person the site shows: "Living" in place of the
-// person, the name only, or everything.
-enum class Living { Hide, Names, Full };
+// How much of a person who may be living the site shows: "Living" in
+// place of the person, the name only, or everything.
+using published::Living;
 
 struct Options {
     Living living = Living::Hide;
-    int year = 2000;  // this year: who may still be alive is counted from it
+    int year = 2000;  // this year: who may be living is counted from it
 };
 
 // The files of a site by name (no folders), with their contents.

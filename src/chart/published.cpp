@@ -1,0 +1,359 @@
+// Reading the record table into the published view: every person and
+// marriage read whole, the living rule judged on what was read, then the
+// details it forbids taken out.
+#include "chart/published.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+#include "platform/platform.h"
+#include "ui/text.h"
+
+namespace published {
+
+namespace {
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The first word of a line, in capitals: "ABT" of "abt 1850", "C" of "c. 1850".
+std::string FirstWord(const std::string& line) {
+    std::size_t start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '(')) ++start;
+    std::size_t end = start;
+    while (end < line.size() && IsLetter(line[end])) ++end;
+    return Upper(line.substr(start, end - start));
+}
+
+// Whether text at `at` says B.C. (after blanks): "B.C.", "BC", "BCE".
+bool SaysBeforeChrist(const std::string& text, std::size_t at) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    std::string rest = Upper(text.substr(at, 4));
+    return rest.starts_with("B.C") || (rest.starts_with("BC") && (rest.size() == 2 || !IsLetter(rest[2]) || rest[2] == 'E'));
+}
+
+std::string Utf8(const std::string& cp437) { return platform::Cp437ToUtf8(cp437); }
+
+// The text without the blanks at its ends.
+std::string Trimmed(const std::string& text) {
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+std::vector<std::string> Lines(const std::array<std::string, 3>& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (!Trimmed(line).empty()) kept.push_back(Utf8(Trimmed(line)));
+    return kept;
+}
+
+// Links read as the program reads them; anything but a number is no link.
+RecordNumber Link(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
+
+std::string Number(RecordNumber r) { return std::to_string(r); }
+
+// ---- Reading ----
+
+// The raw links of a person before they are checked.
+struct Links {
+    RecordNumber father = 0;
+    std::vector<RecordNumber> marriages;
+};
+
+Person ReadPerson(RecordNumber r, Links& links) {
+    store::LoadPerson(r);
+    const store::Person& b = store::PersonBuffer;
+    Person p;
+    p.record = r;
+    p.first = Utf8(Trimmed(b.FirstName));
+    p.middle = Utf8(Trimmed(b.MiddleName));
+    p.last = Utf8(Trimmed(b.LastName));
+    p.maiden = Utf8(Trimmed(b.MaidenName));
+    p.sex = b.Sex == "M" || b.Sex == "F" ? b.Sex[0] : '?';
+    p.birth = Utf8(Trimmed(b.Birth));
+    p.death = Utf8(Trimmed(b.Death));
+    p.comments = Lines(b.Comments);
+    links.father = Link(b.Father);
+    for (const std::string& s : b.Spouses) {
+        if (s.empty()) break;
+        if (RecordNumber c = Link(s)) links.marriages.push_back(c);
+    }
+    p.birthYear = YearOf(p.birth);
+    return p;
+}
+
+Couple ReadCouple(RecordNumber r) {
+    store::LoadCouple(r);
+    const store::Couple& b = store::CoupleBuffer;
+    Couple c;
+    c.record = r;
+    c.husband = Link(b.Husband);
+    c.wife = Link(b.Wife);
+    c.marriage = Utf8(Trimmed(b.Marriage));
+    c.divorce = Utf8(Trimmed(b.Divorce));
+    c.notes = Lines(b.Notes);
+    for (const std::string& s : b.Children) {
+        if (s.empty()) break;
+        if (RecordNumber child = Link(s)) c.children.push_back(child);
+    }
+    return c;
+}
+
+// Links to slots that hold no record of the right kind are dropped and told,
+// so that every page and box links only to what exists.
+void CheckLinks(Tree& tree, std::vector<Links>& links) {
+    for (Couple& c : tree.couples) {
+        if (!c.record) continue;
+        for (RecordNumber* partner : {&c.husband, &c.wife}) {
+            if (*partner && !tree.PersonAt(*partner)) {
+                c.problems.push_back("record " + Number(c.record) + ": the spouse link points at record " +
+                                     Number(*partner) + ", which holds no person; left out");
+                *partner = 0;
+            }
+        }
+        std::erase_if(c.children, [&](RecordNumber child) {
+            if (tree.PersonAt(child)) return false;
+            c.problems.push_back("record " + Number(c.record) + ": the child link points at record " + Number(child) +
+                                 ", which holds no person; left out");
+            return true;
+        });
+    }
+    for (Person& p : tree.people) {
+        if (!p.record) continue;
+        Links& l = links[static_cast<std::size_t>(p.record)];
+        if (l.father && !tree.PersonAt(l.father)) {
+            p.problems.push_back("record " + Number(p.record) + ": the father link points at record " +
+                                 Number(l.father) + ", which holds no person; left out");
+            l.father = 0;
+        }
+        for (RecordNumber m : l.marriages) {
+            if (tree.CoupleAt(m)) p.marriages.push_back(m);
+            else
+                p.problems.push_back("record " + Number(p.record) + ": the marriage link points at record " +
+                                     Number(m) + ", which holds no marriage; left out");
+        }
+    }
+}
+
+// The parents' couple is the one that lists the person as a child (the one
+// whose husband is the father link when several do); the father is the
+// father link, else that couple's husband, and the mother its wife.
+void FindParents(Tree& tree, const std::vector<Links>& links) {
+    std::unordered_map<RecordNumber, std::vector<RecordNumber>> listing;
+    for (const Couple& c : tree.couples)
+        for (RecordNumber child : c.children) listing[child].push_back(c.record);
+    for (Person& p : tree.people) {
+        if (!p.record) continue;
+        RecordNumber fatherLink = links[static_cast<std::size_t>(p.record)].father;
+        if (auto it = listing.find(p.record); it != listing.end()) {
+            p.parents = it->second.front();
+            for (RecordNumber c : it->second)
+                if (fatherLink && tree.CoupleAt(c)->husband == fatherLink) p.parents = c;
+        }
+        const Couple* parents = tree.CoupleAt(p.parents);
+        p.father = fatherLink ? fatherLink : parents ? parents->husband : 0;
+        p.mother = parents ? parents->wife : 0;
+    }
+}
+
+// ---- The living rule ----
+
+// The latest year a relative's birth can be in: their birth line's, else
+// their death line's (nobody is born after they die).
+std::optional<int> BornBy(const Person& p) {
+    if (std::optional<int> year = LatestBirthYear(p.birth)) return year;
+    return LatestBirthYear(p.death);
+}
+
+// Each person's children: those of their marriages, and those whose father
+// or mother they are without a marriage that lists the child.
+using Children = std::vector<std::vector<RecordNumber>>;
+
+Children ChildrenOf(const Tree& tree) {
+    Children children(tree.people.size());
+    for (const Person& p : tree.people)
+        for (RecordNumber parent : {p.father, p.mother})
+            if (p.record && parent) children[static_cast<std::size_t>(parent)].push_back(p.record);
+    for (const Couple& c : tree.couples)
+        for (RecordNumber parent : {c.husband, c.wife})
+            if (parent) {
+                auto& list = children[static_cast<std::size_t>(parent)];
+                list.insert(list.end(), c.children.begin(), c.children.end());
+            }
+    return children;
+}
+
+// The lowest bound the relatives of p put on p's birth; none without one.
+std::optional<int> BoundFromRelatives(const Tree& tree, const Children& children, const Person& p) {
+    std::optional<int> bound;
+    auto take = [&](RecordNumber r, int margin) {
+        const Person* relative = tree.PersonAt(r);
+        if (!relative || r == p.record) return;
+        if (std::optional<int> year = BornBy(*relative)) bound = std::min(bound.value_or(*year + margin), *year + margin);
+    };
+    take(p.father, ParentYears);
+    take(p.mother, ParentYears);
+    if (const Couple* parents = tree.CoupleAt(p.parents))
+        for (RecordNumber sibling : parents->children) take(sibling, SiblingYears);
+    for (RecordNumber m : p.marriages) take(PartnerOf(*tree.CoupleAt(m), p.record), SpouseYears);
+    for (RecordNumber child : children[static_cast<std::size_t>(p.record)]) take(child, -ChildYears);
+    return bound;
+}
+
+bool PossiblyLiving(const Tree& tree, const Children& children, const Person& p, int year) {
+    if (!p.death.empty()) return false;
+    std::optional<int> born = LatestBirthYear(p.birth);
+    if (!born) born = BoundFromRelatives(tree, children, p);
+    return !born || *born >= year - LivingYears;
+}
+
+// ---- What is published ----
+
+void TakeOutDetails(Person& p) {
+    p.sex = '?';
+    p.birth.clear();
+    p.death.clear();
+    p.comments.clear();
+    p.birthYear = 0;
+}
+
+// A hidden person keeps their place in their relatives' families, as
+// "Living", and nothing else: no names, no parents, no marriages.
+void Hide(Person& p) {
+    TakeOutDetails(p);
+    p.first = "Living";
+    p.middle.clear();
+    p.last.clear();
+    p.maiden.clear();
+    p.father = p.mother = p.parents = 0;
+    p.marriages.clear();
+    p.problems.clear();
+}
+
+void Redact(Tree& tree, Living living, int year) {
+    Children children = ChildrenOf(tree);
+    std::vector<bool> possiblyLiving(tree.people.size(), false);
+    for (const Person& p : tree.people)
+        if (p.record) possiblyLiving[static_cast<std::size_t>(p.record)] = PossiblyLiving(tree, children, p, year);
+    for (Person& p : tree.people) {
+        if (!p.record) continue;
+        p.possiblyLiving = possiblyLiving[static_cast<std::size_t>(p.record)];
+        if (!p.possiblyLiving || living == Living::Full) continue;
+        p.shown = living == Living::Names ? Shown::Name : Shown::Hidden;
+        if (p.shown == Shown::Hidden) Hide(p);
+        else TakeOutDetails(p);
+    }
+    for (Couple& c : tree.couples) {
+        for (RecordNumber r : {c.husband, c.wife})
+            if (const Person* p = tree.PersonAt(r)) c.shown = std::min(c.shown, p->shown);
+        if (c.shown == Shown::All) continue;
+        c.marriage.clear();
+        c.divorce.clear();
+        c.notes.clear();
+        if (c.shown == Shown::Hidden) c.problems.clear();
+    }
+}
+
+}  // namespace
+
+std::optional<Living> LivingNamed(const std::string& text) {
+    if (text == "hide") return Living::Hide;
+    if (text == "names") return Living::Names;
+    if (text == "full") return Living::Full;
+    return std::nullopt;
+}
+
+std::optional<int> LatestBirthYear(const std::string& line) {
+    std::string first = FirstWord(line);
+    if (first == "AFT" || first == "AFTER") return std::nullopt;
+    std::optional<int> latest;
+    for (std::size_t i = 0; i < line.size();) {
+        if (!IsDigit(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && IsDigit(line[end])) ++end;
+        std::size_t digits = end - i;
+        int year = digits <= 4 ? std::stoi(line.substr(i, digits)) : 0;
+        std::optional<int> found;
+        if (digits <= 4 && SaysBeforeChrist(line, end)) found = -year;
+        else if (digits == 4) found = year + (end < line.size() && line[end] == 's' ? 9 : 0);
+        if (found) latest = std::max(latest.value_or(*found), *found);
+        i = end;
+    }
+    static const char* const About[] = {"ABT", "ABOUT", "CAL", "EST", "CIRCA", "CA", "C"};
+    if (latest && std::find(std::begin(About), std::end(About), first) != std::end(About)) *latest += AboutYears;
+    return latest;
+}
+
+int YearOf(const std::string& date) {
+    for (std::size_t i = 0; i < date.size();) {
+        if (!IsDigit(date[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < date.size() && IsDigit(date[end])) ++end;
+        if (end - i == 4) return std::stoi(date.substr(i, 4));
+        i = end;
+    }
+    return 0;
+}
+
+std::string Person::Name() const {
+    std::string name;
+    for (const std::string* part : {&first, &middle, &last}) {
+        if (part->empty()) continue;
+        if (!name.empty()) name += ' ';
+        name += *part;
+    }
+    return name;
+}
+
+const Person* Tree::PersonAt(RecordNumber r) const {
+    if (r <= 0 || static_cast<std::size_t>(r) >= people.size()) return nullptr;
+    const Person& p = people[static_cast<std::size_t>(r)];
+    return p.record ? &p : nullptr;
+}
+
+const Couple* Tree::CoupleAt(RecordNumber r) const {
+    if (r <= 0 || static_cast<std::size_t>(r) >= couples.size()) return nullptr;
+    const Couple& c = couples[static_cast<std::size_t>(r)];
+    return c.record ? &c : nullptr;
+}
+
+RecordNumber PartnerOf(const Couple& couple, RecordNumber person) {
+    return couple.husband == person ? couple.wife : couple.husband;
+}
+
+Tree Publish(const std::string& description, Living living, int year) {
+    Tree tree;
+    tree.description = Utf8(Trimmed(description));
+    tree.living = living;
+    auto slots = static_cast<std::size_t>(store::RecordCapacity) + 1;
+    tree.people.resize(slots);
+    tree.couples.resize(slots);
+    std::vector<Links> links(slots);
+    for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) {
+        char kind = store::SlotKind(r);
+        if (kind == '\0') break;
+        if (kind == store::PersonRecord)
+            tree.people[static_cast<std::size_t>(r)] = ReadPerson(r, links[static_cast<std::size_t>(r)]);
+        else if (kind == store::CoupleRecord)
+            tree.couples[static_cast<std::size_t>(r)] = ReadCouple(r);
+    }
+    CheckLinks(tree, links);
+    FindParents(tree, links);
+    Redact(tree, living, year);
+    return tree;
+}
+
+}  // namespace published

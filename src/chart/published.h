@@ -1,0 +1,117 @@
+// The published view of a tree: the people and marriages of the record table
+// as the site and the charts may show them. Who may be living is decided
+// here, once, and their details are taken out before any page, box, search
+// entry or picture is made, so none of those can show what the view left
+// out. Reading goes through LoadPerson and LoadCouple (the buffers are
+// overwritten); the record table itself is not changed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/records.h"
+
+namespace published {
+
+using store::RecordNumber;
+
+// How much of a person who may be living is published: "Living" in place
+// of the person, the names only, or everything.
+enum class Living { Hide, Names, Full };
+
+// "hide", "names" or "full" as the --living choice; none for anything else.
+std::optional<Living> LivingNamed(const std::string& text);
+
+// What the view holds of one person or marriage.
+enum class Shown {
+    Hidden,  // a person: "Living", no details, no page or link of their own, no
+             // parents or marriages; a marriage: one partner is hidden
+    Name,    // names and family links; no sex, dates or comments (a marriage:
+             // no dates or notes)
+    All,
+};
+
+// ---- The living rule ----
+//
+// A person is possibly living unless a death line is recorded (a death or a
+// burial) or the latest year their birth could be in is more than
+// LivingYears before this year. Without such a year of their own, each
+// parent, child, spouse and sibling with a year bounds it by a margin, and
+// the lowest bound decides. With no evidence at all, the person is
+// possibly living.
+constexpr int LivingYears = 100;
+// "ABT", "ABOUT", "CAL", "EST", "CIRCA", "CA" or "C" before a year: born up
+// to this many years after it.
+constexpr int AboutYears = 10;
+// A child is born no later than this many years after a parent.
+constexpr int ParentYears = 60;
+// A parent is born at least this many years before a child.
+constexpr int ChildYears = 12;
+// Spouses, and brothers and sisters, are born within this many years of
+// each other.
+constexpr int SpouseYears = 20;
+constexpr int SiblingYears = 20;
+
+// The latest year a birth line allows: the largest year in it (a group of
+// four digits; "1950s" allows 1959; "44 B.C." is -44), AboutYears more after
+// an "about" word at its start. None when the line holds no year, or starts
+// with "AFT" or "AFTER" (no latest year).
+std::optional<int> LatestBirthYear(const std::string& line);
+
+// The first year of a date line (its first group of exactly four digits);
+// 0 when there is none. For lifespans and ordering, never for the rule.
+int YearOf(const std::string& date);
+
+// ---- The view ----
+
+struct Person {
+    RecordNumber record = 0;
+    std::string first, middle, last, maiden;  // UTF-8; "Living" as first when hidden
+    char sex = '?';                           // 'M', 'F' or '?'
+    std::string birth, death;                 // the lines as written
+    std::vector<std::string> comments;        // the lines that are not blank
+    RecordNumber father = 0, mother = 0;
+    RecordNumber parents = 0;                 // the couple that lists the person as a child
+    std::vector<RecordNumber> marriages;      // couples, in the spouse chain's order
+    int birthYear = 0;                        // YearOf(birth)
+    bool possiblyLiving = false;              // the living rule's answer
+    Shown shown = Shown::All;
+    // Links of this record that point at no record of the right kind, left
+    // out, as sentences ("record 4: the father link points at ...").
+    std::vector<std::string> problems;
+
+    // "First Middle Last" of the parts there are; "" when all are blank.
+    std::string Name() const;
+};
+
+struct Couple {
+    RecordNumber record = 0;
+    RecordNumber husband = 0, wife = 0;
+    std::string marriage, divorce;
+    std::vector<std::string> notes;
+    std::vector<RecordNumber> children;
+    Shown shown = Shown::All;  // the least the partners are shown
+    std::vector<std::string> problems;
+};
+
+struct Tree {
+    std::string description;  // UTF-8
+    Living living = Living::Full;
+    std::vector<Person> people;   // by record number; record 0 where no person is
+    std::vector<Couple> couples;  // by record number; record 0 where no couple is
+
+    const Person* PersonAt(RecordNumber r) const;
+    const Couple* CoupleAt(RecordNumber r) const;
+};
+
+// The tree in the record table as published under living in year (this
+// year): links to records of the wrong kind dropped, both parents found,
+// the living rule applied and the details it forbids taken out.
+// description is the tree's description in code page 437.
+Tree Publish(const std::string& description, Living living, int year);
+
+// The other partner of a couple; 0 when unknown.
+RecordNumber PartnerOf(const Couple& couple, RecordNumber person);
+
+}  // namespace published
