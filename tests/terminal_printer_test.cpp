@@ -23,6 +23,7 @@ using platform::terminal::Printer;
 class PrinterFile : public ::testing::Test {
 protected:
     std::string dir;
+    volatile sig_atomic_t stop = 0;
     void SetUp() override {
         if (::access("/dev/lp0", W_OK) == 0) GTEST_SKIP() << "a parallel port is writable here";
         std::string pattern = (fs::temp_directory_path() / "velmora-printer-XXXXXX").string();
@@ -48,7 +49,7 @@ private:
 TEST_F(PrinterFile, AFullDiskRefusesEachByteAsItComes) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     fs::create_symlink("/dev/full", dir + "PRINTER.TXT");
-    Printer printer(dir);
+    Printer printer(dir, stop);
     // The same byte again (Retry), then the next ones (Ignore): each meets
     // the full disk at once, long before any form feed or block end.
     for (std::uint8_t byte : {'A', 'A', 'B', '\r', '\n'})
@@ -62,7 +63,7 @@ TEST_F(PrinterFile, JobsAreAppendedWholeAndKeepNoRoomPastTheirEnd) {
     first += "\f";
     const std::string second = "a short one\r\n\f";
     {
-        Printer printer(dir);
+        Printer printer(dir, stop);
         for (char c : first) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
         printer.EndJob();
         for (char c : second) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);

@@ -72,7 +72,11 @@ void StartReportOutput() {
 }
 
 void EndReportOutput() {
-    if (ReportToPrinter) platform::Current->EndPrintJob();
+    if (!ReportToPrinter) return;
+    // A spooler that hung over the end of the job was stopped; the job went
+    // to the printer file.
+    if (const char* cause = FaultCause(platform::Current->EndPrintJob()))
+        ui::ShowError(std::string("Printer ") + cause);
 }
 
 void ReportLine(const std::string& text) {
