@@ -77,4 +77,44 @@ TEST_F(PrinterFile, JobsAreAppendedWholeAndKeepNoRoomPastTheirEnd) {
     EXPECT_LE(st.st_blocks * 512, st.st_size + 8192);
 }
 
+// A print spooler that never reads its job and never ends: the printer
+// gives up on it after its stated wait, kills it and keeps the job in
+// PRINTER.TXT; a termination signal ends the wait at once.
+class HungSpooler : public PrinterFile {
+protected:
+    void SetUp() override {
+        PrinterFile::SetUp();
+        if (IsSkipped()) return;
+        fs::create_directory(dir + "bin");
+        std::ofstream(dir + "bin/lp") << "#!/bin/sh\n/bin/sleep 100000\n";
+        fs::permissions(dir + "bin/lp", fs::perms::owner_all);
+        ::setenv("PATH", (dir + "bin").c_str(), 1);
+    }
+};
+
+TEST_F(HungSpooler, AJobThatFillsThePipeIsRefusedAsNotReady) {
+    Printer printer(dir, stop);
+    std::uint8_t status = 0;
+    std::size_t taken = 0;
+    // Far more than a pipe holds: the spooler takes none of it.
+    while (taken < (std::size_t{1} << 22) && (status = printer.PrintByte('x')) == 0) ++taken;
+    EXPECT_EQ(status, platform::PrinterNotReady);
+    EXPECT_EQ(printer.PrintByte('y'), 0) << "after the message the job is kept for the file";
+    EXPECT_EQ(printer.EndJob(), 0);
+    EXPECT_EQ(File(), std::string(taken, 'x') + "y");
+}
+
+TEST_F(HungSpooler, AJobThatNeverEndsGoesToTheFile) {
+    Printer printer(dir, stop);
+    for (char c : std::string("one line\r\n\f")) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
+    EXPECT_EQ(printer.EndJob(), platform::PrinterNotReady);
+    EXPECT_EQ(File(), "one line\r\n\f");
+
+    // A termination signal came: the end of the job waits no more.
+    for (char c : std::string("two\f")) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
+    stop = SIGHUP;
+    EXPECT_EQ(printer.EndJob(), platform::PrinterNotReady);
+    EXPECT_EQ(File(), "one line\r\n\ftwo\f");
+}
+
 }  // namespace

@@ -323,7 +323,7 @@ std::uint8_t Printer::FinishSpooler() {
     bool hung = !FlushSpooler();
     ::close(fd_);
     fd_ = -1;
-    Ended ended = spooler_ >= 0 ? ReapSpooler() : Ended::Hung;
+    Ended ended = spooler_ >= 0 ? ReapSpooler() : Ended::Failed;
     hung = hung || ended == Ended::Hung;
     if (ended == Ended::Printed && !spoolerFailed_) return 0;
     if (OpenFile() == 0) {

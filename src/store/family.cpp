@@ -31,8 +31,8 @@ constexpr const char* TreeInUse = "VLM668  Family tree in use by another program
 constexpr const char* SavedAsNew = "VLM670  Changed on disk - saved as new tree ";
 // While another program holds FAMILY.VLM, and when it held it all through
 // the wait.
-constexpr const char* IndexWaitNotice = "FAMILY.VLM in use by another program - waiting (Esc stops)";
-constexpr const char* IndexBusyError = "FAMILY.VLM in use by another program - nothing changed!";
+constexpr const char* IndexWaitNotice = "FAMILY.VLM in use - waiting (Esc stops)";
+constexpr const char* IndexBusyError = "FAMILY.VLM in use by another program!";
 // What a copy saved as a new tree adds to the description.
 constexpr const char* CopyMark = " (copy)";
 
