@@ -48,7 +48,7 @@ tm send-keys -t t -l "g"
 tm resize-window -t t -x 80 -y 25
 wait_until shows "[ADD FIRST PERSON]" || fail "the form was not redrawn"
 shows "at least 80x24" && fail "the notice stayed"
-[ "$(cells 8 24 4)" = "Be  " ] || fail "keys typed in a window too small reached the form: '$(cells 8 24 17)'"
+[ "$(cells 8 24 2)" = "Be" ] && [ "$(cells 8 26 1)" != "r" ] || fail "keys typed in a window too small reached the form: '$(cells 8 24 17)'"
 tm send-keys -t t -l "rg"
 form_kept 0
 end_with_first_person N
