@@ -247,8 +247,8 @@ namespace {
 // folder's mode, not the umask of whoever comes first: everyone who may write
 // the folder may lock it. A lock file that is ours to read only does as
 // well, since flock needs no more. LockNotMade when none stands and the
-// folder cannot be written; LockUnavailable when one stands that cannot be
-// opened, or is no plain file.
+// folder cannot be written (or is not there); LockUnavailable when one
+// stands that cannot be opened, or is no plain file.
 int OpenLockFile(const std::string& path) {
     for (int tries = 0; tries < 3; ++tries) {
         int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -271,7 +271,7 @@ int OpenLockFile(const std::string& path) {
             }
             return fd;
         }
-        if (errno == EACCES || errno == EROFS) return LockNotMade;
+        if (errno == EACCES || errno == EROFS || errno == ENOENT || errno == ENOTDIR) return LockNotMade;
         if (errno != EEXIST) return LockUnavailable;
     }
     return LockUnavailable;
@@ -280,7 +280,7 @@ int OpenLockFile(const std::string& path) {
 }  // namespace
 
 int Platform::LockFile(const std::string& path, bool wait) {
-    if (!Nameable(path)) return LockUnavailable;
+    if (!Nameable(path)) return LockNotMade;
     int fd = OpenLockFile(path);
     if (fd < 0) return fd;
     int result;

@@ -108,7 +108,7 @@ struct FileStamp {
 // LockFile's answers that are no lock.
 constexpr int LockHeld = -1;         // another process holds the lock
 constexpr int LockUnavailable = -2;  // a lock file stands that cannot be opened, or none can be made
-constexpr int LockNotMade = -3;      // no lock file stands and the folder cannot be written
+constexpr int LockNotMade = -3;      // no lock file stands and the folder cannot be written (or is missing)
 
 class Platform {
 public:

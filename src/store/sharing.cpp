@@ -21,21 +21,20 @@ std::string TreeName(TreeNumber n) { return "tree" + std::to_string(n) + ".vlm";
 std::string TreeLockPath(TreeNumber n) { return DataPath("." + TreeName(n) + ".lock"); }
 
 // The index lock. Another program's is waited for, up to IndexWaitSeconds
-// and while waiting() says go on; failure says why there is none. Without a
-// lock file (a read-only folder) the index cannot be written either.
+// and while waiting() says go on; failure says why there is none. Where no
+// lock file can be made (a read-only or missing folder) nothing can be
+// written either: the change goes on without one, and its write fails.
 Hold HoldIndex(const Waiting& waiting, ChangeFailure& failure) {
     std::string path = DataPath(IndexLockName);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(IndexWaitSeconds);
     for (;;) {
         int handle = path.empty() ? platform::LockNotMade : platform::Current->LockFile(path, false);
-        if (handle >= 0) return Hold(handle);
+        if (handle >= 0 || handle == platform::LockNotMade) return Hold(handle);
         if (handle == platform::LockHeld && std::chrono::steady_clock::now() < deadline && (!waiting || waiting())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
-        failure = handle == platform::LockHeld      ? ChangeFailure::IndexBusy
-                  : handle == platform::LockNotMade ? ChangeFailure::IndexWrite
-                                                    : ChangeFailure::IndexLock;
+        failure = handle == platform::LockHeld ? ChangeFailure::IndexBusy : ChangeFailure::IndexLock;
         return {};
     }
 }
