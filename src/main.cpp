@@ -5,7 +5,11 @@
 
 int main(int argc, char** argv) {
     // Ended by a signal (the window closed, kill): unsaved changes go to a
-    // rescue file beside the tree file.
-    platform::OnTerminate = [] { store::RescueTree(); };
+    // rescue file beside the tree file (else in the start-up or the home
+    // folder), and the shell is told where.
+    platform::OnTerminate = [] {
+        std::string path = store::RescueTree();
+        return path.empty() ? path : "velmora: unsaved changes of the tree written to " + path + "\n";
+    };
     return platform::RunInTerminal(argc, argv, [] { return shell::Run(); });
 }

@@ -2,6 +2,9 @@
 // changes: the tree in memory, beside its tree file, never over it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "harness/scenario.h"
 #include "harness/tree.h"
 #include "store/family.h"
@@ -70,6 +73,30 @@ TEST(Rescue, NothingToRescue) {
     EXPECT_EQ(store::CurrentTree, 1);
     EXPECT_EQ(store::RescueTree(), "");
     EXPECT_FALSE(s.FileExists("tree1.vlm.rescue"));
+}
+
+// The data folder renamed or removed while the program runs: the rescue
+// goes to the start-up folder, and where that is gone too, to the home
+// folder.
+TEST(Rescue, GoesToTheStartOrHomeFolderWhenTheDataFolderIsGone) {
+    test::Scenario s;
+    OpenAndChange(s);
+    store::TreeFileName = s.Path("gone/tree1.vlm");
+    EXPECT_EQ(store::RescueTree(), s.Path("tree1.vlm.rescue"));
+
+    std::string home = s.Dir() + "home";
+    std::filesystem::create_directory(home);
+    std::string moved = s.Dir().substr(0, s.Dir().size() - 1) + "-moved";
+    std::filesystem::rename(s.Dir(), moved);
+    const char* saved = std::getenv("HOME");
+    std::string savedHome = saved ? saved : "";
+    ::setenv("HOME", (moved + "/home").c_str(), 1);
+    store::TreeFileName = s.Path("tree1.vlm");
+    std::string written = store::RescueTree();
+    ::setenv("HOME", savedHome.c_str(), 1);
+    std::filesystem::rename(moved, s.Dir());
+    EXPECT_EQ(written, moved + "/home/tree1.vlm.rescue");
+    EXPECT_TRUE(s.FileExists("home/tree1.vlm.rescue"));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ using platform::terminal::Printer;
 class PrinterFile : public ::testing::Test {
 protected:
     std::string dir;
+    volatile sig_atomic_t stop = 0;
     void SetUp() override {
         if (::access("/dev/lp0", W_OK) == 0) GTEST_SKIP() << "a parallel port is writable here";
         std::string pattern = (fs::temp_directory_path() / "velmora-printer-XXXXXX").string();
@@ -52,7 +53,7 @@ TEST_F(PrinterFile, AFullDiskRefusesEachByteAsItComes) {
     test::SmallDisk disk(dir, 64 * 1024);
     if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
     disk.Fill();
-    Printer printer(dir);
+    Printer printer(dir, stop);
     // The same byte again (Retry), then the next ones (Ignore): each meets
     // the full disk at once, long before any form feed or block end.
     for (std::uint8_t byte : {'A', 'A', 'B', '\r', '\n'})
@@ -67,7 +68,7 @@ TEST_F(PrinterFile, AFullDiskRefusesEachByteAsItComes) {
 TEST_F(PrinterFile, OnlyARegularFileIsAppendedTo) {
     std::ofstream(dir + "victim") << "the victim's own\n";
     auto print = [this](const std::string& text) {
-        Printer printer(dir);
+        Printer printer(dir, stop);
         std::uint8_t status = 0;
         for (char c : text) status |= printer.PrintByte(static_cast<std::uint8_t>(c));
         printer.EndJob();
@@ -102,7 +103,7 @@ TEST_F(PrinterFile, JobsAreAppendedWholeAndKeepNoRoomPastTheirEnd) {
     first += "\f";
     const std::string second = "a short one\r\n\f";
     {
-        Printer printer(dir);
+        Printer printer(dir, stop);
         for (char c : first) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
         printer.EndJob();
         for (char c : second) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
@@ -114,6 +115,46 @@ TEST_F(PrinterFile, JobsAreAppendedWholeAndKeepNoRoomPastTheirEnd) {
     struct stat st {};
     ASSERT_EQ(::stat((dir + "PRINTER.TXT").c_str(), &st), 0);
     EXPECT_LE(st.st_blocks * 512, st.st_size + 8192);
+}
+
+// A print spooler that never reads its job and never ends: the printer
+// gives up on it after its stated wait, kills it and keeps the job in
+// PRINTER.TXT; a termination signal ends the wait at once.
+class HungSpooler : public PrinterFile {
+protected:
+    void SetUp() override {
+        PrinterFile::SetUp();
+        if (IsSkipped()) return;
+        fs::create_directory(dir + "bin");
+        std::ofstream(dir + "bin/lp") << "#!/bin/sh\n/bin/sleep 100000\n";
+        fs::permissions(dir + "bin/lp", fs::perms::owner_all);
+        ::setenv("PATH", (dir + "bin").c_str(), 1);
+    }
+};
+
+TEST_F(HungSpooler, AJobThatFillsThePipeIsRefusedAsNotReady) {
+    Printer printer(dir, stop);
+    std::uint8_t status = 0;
+    std::size_t taken = 0;
+    // Far more than a pipe holds: the spooler takes none of it.
+    while (taken < (std::size_t{1} << 22) && (status = printer.PrintByte('x')) == 0) ++taken;
+    EXPECT_EQ(status, platform::PrinterNotReady);
+    EXPECT_EQ(printer.PrintByte('y'), 0) << "after the message the job is kept for the file";
+    EXPECT_EQ(printer.EndJob(), 0);
+    EXPECT_EQ(File(), std::string(taken, 'x') + "y");
+}
+
+TEST_F(HungSpooler, AJobThatNeverEndsGoesToTheFile) {
+    Printer printer(dir, stop);
+    for (char c : std::string("one line\r\n\f")) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
+    EXPECT_EQ(printer.EndJob(), platform::PrinterNotReady);
+    EXPECT_EQ(File(), "one line\r\n\f");
+
+    // A termination signal came: the end of the job waits no more.
+    for (char c : std::string("two\f")) ASSERT_EQ(printer.PrintByte(static_cast<std::uint8_t>(c)), 0);
+    stop = SIGHUP;
+    EXPECT_EQ(printer.EndJob(), platform::PrinterNotReady);
+    EXPECT_EQ(File(), "one line\r\n\ftwo\f");
 }
 
 }  // namespace

@@ -381,13 +381,49 @@ void Platform::RemoveStaleTemporaries(const std::string& folder) {
     if (Nameable(folder)) RemoveOrphans(*this, folder.back() == '/' ? folder : folder + "/");
 }
 
+namespace {
+
+// Opens the lock file path for flock, making it when it is missing. A new
+// lock file takes the folder's group and the read and write bits of the
+// folder's mode, not the umask of whoever comes first: everyone who may write
+// the folder may lock it. A lock file that is ours to read only does as
+// well, since flock needs no more. LockNotMade when none stands and the
+// folder cannot be written (or is not there); LockUnavailable when one
+// stands that cannot be opened, or is no plain file.
+int OpenLockFile(const std::string& path) {
+    for (int tries = 0; tries < 3; ++tries) {
+        int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+            ::close(fd);
+            return LockUnavailable;
+        }
+        if (errno != ENOENT) return LockUnavailable;
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            struct stat folder {};
+            if (::stat(FolderOf(path).c_str(), &folder) == 0) {
+                if (::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) != 0) {
+                    // Not a member of the folder's group: the file keeps ours.
+                }
+                ::fchmod(fd, folder.st_mode & 0666);
+            }
+            return fd;
+        }
+        if (errno == EACCES || errno == EROFS || errno == ENOENT || errno == ENOTDIR) return LockNotMade;
+        if (errno != EEXIST) return LockUnavailable;
+    }
+    return LockUnavailable;
+}
+
+}  // namespace
+
 int Platform::LockFile(const std::string& path, bool wait) {
-    if (!Nameable(path)) return LockUnavailable;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    // A lock file made by another user may be ours to read only; flock
-    // does not mind.
-    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return LockUnavailable;
+    if (!Nameable(path)) return LockNotMade;
+    int fd = OpenLockFile(path);
+    if (fd < 0) return fd;
     int result;
     do result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
     while (result != 0 && errno == EINTR);

@@ -95,7 +95,10 @@ public:
     DateTime Now() override { return clock; }
     void Sound(SoundKind kind, std::span<const Tone> tones) override;
     std::uint8_t PrintByte(std::uint8_t byte) override;
-    void EndPrintJob() override { ++printJobs; }
+    std::uint8_t EndPrintJob() override {
+        ++printJobs;
+        return 0;
+    }
     std::size_t FreeMemory() override { return freeMemory; }
     std::string StartDirectory() override { return startDirectory_; }
     WriteResult StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,

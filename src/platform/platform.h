@@ -129,7 +129,8 @@ struct WriteOptions {
 
 // LockFile's answers that are no lock.
 constexpr int LockHeld = -1;         // another process holds the lock
-constexpr int LockUnavailable = -2;  // the lock file can be neither opened nor made
+constexpr int LockUnavailable = -2;  // a lock file stands that cannot be opened, or none can be made
+constexpr int LockNotMade = -3;      // no lock file stands and the folder cannot be written (or is missing)
 
 class Platform {
 public:
@@ -162,8 +163,9 @@ public:
 
     // Printer: sends one byte, returns the PC status byte (0 = accepted).
     virtual std::uint8_t PrintByte(std::uint8_t byte) = 0;
-    // Ends one report's print job (the spooler prints it as one job).
-    virtual void EndPrintJob() = 0;
+    // Ends one report's print job (the spooler prints it as one job): 0, or
+    // the status bits of a fault that met the job at its end.
+    virtual std::uint8_t EndPrintJob() = 0;
 
     // Largest block of free memory in bytes, for the record table rule.
     virtual std::size_t FreeMemory() = 0;
@@ -209,8 +211,9 @@ public:
     // (made when missing), which the system releases when the process ends,
     // however it ends. Two locks on one file conflict even within one
     // process. Waits for the lock when wait; otherwise answers LockHeld at
-    // once. A handle (0 or more) for UnlockFile, or LockHeld or
-    // LockUnavailable.
+    // once. A handle (0 or more) for UnlockFile, or LockHeld,
+    // LockUnavailable or LockNotMade. A lock file made here takes the
+    // folder's group and the folder's read and write bits for its mode.
     virtual int LockFile(const std::string& path, bool wait);
 };
 

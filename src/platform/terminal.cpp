@@ -224,7 +224,7 @@ public:
     DateTime ClockMinute() override;
     void Sound(SoundKind kind, std::span<const Tone> tones) override;
     std::uint8_t PrintByte(std::uint8_t byte) override { return printer_.PrintByte(byte); }
-    void EndPrintJob() override { printer_.EndJob(); }
+    std::uint8_t EndPrintJob() override { return printer_.EndJob(); }
     std::size_t FreeMemory() override { return std::size_t{1} << 30; }
     std::string StartDirectory() override { return startDirectory_; }
 
@@ -294,7 +294,7 @@ private:
 Terminal* active = nullptr;
 
 Terminal::Terminal(FILE* tty, std::string startDirectory)
-    : tty_(tty), fd_(fileno(tty)), startDirectory_(startDirectory), printer_(std::move(startDirectory)) {
+    : tty_(tty), fd_(fileno(tty)), startDirectory_(startDirectory), printer_(std::move(startDirectory), endSignal) {
 #ifdef VELMORA_TEST_CLOCK
     if (const char* offset = std::getenv("VELMORA_TEST_CLOCK_OFFSET")) clockOffset_ = std::atoll(offset);
 #endif
@@ -474,6 +474,10 @@ VELMORA_KEY_PATH void Terminal::Pump() {
 // A window change or a continue after a stop, as the handlers told.
 void Terminal::TakeWake() {
     woken = 0;
+    // Keys typed before the window grew were typed unseen: gone first.
+    if (display_.TooSmall())
+        while (ReadInput() == InputBlock) {
+        }
     char drained[64];
     bool resized = false, continued = false;
     ssize_t n = 0;
@@ -493,19 +497,25 @@ void Terminal::AwaitRestOfSequence() {
     while (decoder_.Holding()) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, EscDelayMs) > 0 && (p.revents & POLLIN) && ReadInput() > 0) continue;
+        std::size_t before = keys_.size();
         decoder_.Flush(keys_);
+        if (display_.TooSmall()) keys_.resize(before);
     }
 }
 
 // Reads and decodes what the terminal has, at most InputBlock bytes (a full
-// block: there may be more); returns how many bytes came.
+// block: there may be more); returns how many bytes came. Keys typed while
+// the window is too small to show the screen are dropped: the user cannot
+// see what they would do (a 'd' and a 'y' would delete the tree unseen).
 VELMORA_KEY_PATH std::size_t Terminal::ReadInput() {
     char bytes[InputBlock];
     ssize_t n = 0;
     do n = ::read(fd_, bytes, sizeof bytes);
     while (n < 0 && errno == EINTR);
     if (n <= 0) return 0;
+    std::size_t before = keys_.size();
     decoder_.Take(std::string_view(bytes, static_cast<std::size_t>(n)), keys_);
+    if (display_.TooSmall()) keys_.resize(before);
     return static_cast<std::size_t>(n);
 }
 
@@ -588,8 +598,9 @@ VELMORA_KEY_PATH int Terminal::WaitTimeout() {
 // hook, the terminal put back, and the end by that signal.
 void Terminal::End() {
     int sig = endSignal;
-    if (OnTerminate) OnTerminate();
+    std::string said = OnTerminate ? OnTerminate() : std::string();
     Close();
+    if (!said.empty()) WriteAll(STDERR_FILENO, said);
     EndBySignal(sig);
 }
 

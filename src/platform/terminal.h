@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -10,7 +11,9 @@ namespace platform {
 // signal. It runs on the program's own path, not in the signal handler: at
 // the program's next look for a key (a wait for a key wakes at once), with
 // a few seconds' grace before the handler ends the program without it.
-inline void (*OnTerminate)() = nullptr;
+// What it returns is written to standard error once the terminal is put
+// back (empty for nothing).
+inline std::string (*OnTerminate)() = nullptr;
 
 // Brings up the terminal platform, sets platform::Current, runs program and
 // restores the terminal on every way out. Returns the exit code.

@@ -3,6 +3,7 @@
 // platform includes this header.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <array>
@@ -213,10 +214,11 @@ private:
 int CharCodeOf(std::uint32_t ch);
 
 // Printer: /dev/lp0, else the spooler `lp`, else the file PRINTER.TXT in
-// the start-up directory. One report is one job.
+// the start-up directory. One report is one job. A wait for the spooler ends
+// as stop becomes set (a termination signal).
 class Printer {
 public:
-    explicit Printer(std::string startDirectory);
+    Printer(std::string startDirectory, const volatile sig_atomic_t& stop);
     ~Printer();
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
@@ -224,10 +226,13 @@ public:
     // Takes one byte; returns 0, or the PC status bits of a fault (the byte
     // is then not taken).
     std::uint8_t PrintByte(std::uint8_t byte);
-    void EndJob();
+    // 0, or PrinterNotReady when a spooler hung over the job and was stopped
+    // (the job went to the file).
+    std::uint8_t EndJob();
 
 private:
     enum class Route { None, Device, Spooler, File };
+    enum class Ended { Printed, Failed, Hung };
 
     std::uint8_t StartJob();
     bool StartSpooler();
@@ -235,8 +240,11 @@ private:
     std::uint8_t WriteAlone(std::uint8_t byte);
     void ReleaseReserve();
     std::uint8_t Flush();
-    void FlushSpooler();
-    void FinishSpooler();
+    bool FlushSpooler();
+    bool AwaitRoom();
+    Ended ReapSpooler();
+    void StopSpooler();
+    std::uint8_t FinishSpooler();
     bool SpoolerOnPath();
     std::uint8_t OpenFile();
     std::uint8_t FaultStatus(int error);
@@ -252,6 +260,7 @@ private:
     off_t room_ = 0;       // bytes that may still be taken into the disk room set aside
     bool canReserve_ = false;
     std::string job_;      // the whole job, kept for the file when the spooler fails
+    const volatile sig_atomic_t& stop_;
 };
 
 }  // namespace platform::terminal

@@ -3,11 +3,13 @@
 // PRINTER.TXT in the start-up directory, each report appended to it.
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,18 @@ namespace {
 constexpr const char* Device = "/dev/lp0";
 constexpr std::size_t FlushSize = 4096;
 constexpr off_t ReserveSize = 64 * 1024;
+// A spooler that takes none of the job, or does not end once it has it all,
+// for this long is taken to hang: it is stopped and the job goes to the
+// file.
+constexpr int SpoolerWaitSeconds = 10;
+// How often a wait for the spooler looks for a termination signal.
+constexpr int WaitSliceMs = 50;
+
+long long MonotonicMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
 
 // Writes all of bytes; false (errno set) when a write fails.
 bool WriteAll(int fd, const char* bytes, std::size_t size) {
@@ -42,7 +56,8 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
 
 }  // namespace
 
-Printer::Printer(std::string startDirectory) : fileName_(std::move(startDirectory) + "PRINTER.TXT") {}
+Printer::Printer(std::string startDirectory, const volatile sig_atomic_t& stop)
+    : fileName_(std::move(startDirectory) + "PRINTER.TXT"), stop_(stop) {}
 
 Printer::~Printer() { EndJob(); }
 
@@ -53,7 +68,13 @@ std::uint8_t Printer::PrintByte(std::uint8_t byte) {
         job_.push_back(static_cast<char>(byte));
         if (!spoolerFailed_) {
             pending_.push_back(static_cast<char>(byte));
-            if (pending_.size() >= FlushSize) FlushSpooler();
+            // A spooler that hangs is stopped, and says so once: the byte is
+            // refused as by a printer that is not ready, and from then on the
+            // job is kept for the file.
+            if (pending_.size() >= FlushSize && !FlushSpooler()) {
+                job_.pop_back();
+                return PrinterNotReady;
+            }
         }
         return 0;
     }
@@ -81,10 +102,11 @@ std::uint8_t Printer::PrintByte(std::uint8_t byte) {
     return 0;
 }
 
-void Printer::EndJob() {
+std::uint8_t Printer::EndJob() {
+    std::uint8_t status = 0;
     switch (route_) {
-        case Route::None: return;
-        case Route::Spooler: FinishSpooler(); break;
+        case Route::None: return 0;
+        case Route::Spooler: status = FinishSpooler(); break;
         case Route::Device: break;
         case Route::File:
             Flush();
@@ -97,6 +119,7 @@ void Printer::EndJob() {
     job_.clear();
     room_ = 0;
     route_ = Route::None;
+    return status;
 }
 
 std::uint8_t Printer::StartJob() {
@@ -194,6 +217,8 @@ bool Printer::SpoolerOnPath() {
 bool Printer::StartSpooler() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    // Writes that would wait come back at once: the wait is ours, bounded.
+    ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
     // The spooler reads the job from the pipe; its messages must not reach
     // the screen, and it gets no terminal to ask anything on.
     posix_spawn_file_actions_t actions;
@@ -231,28 +256,84 @@ bool Printer::StartSpooler() {
     return true;
 }
 
-void Printer::FlushSpooler() {
-    if (!spoolerFailed_ && !WriteAll(fd_, pending_.data(), pending_.size())) spoolerFailed_ = true;
+// Sends the bytes taken to the spooler. False when it hung (it is then
+// stopped); a spooler that failed otherwise is only marked failed.
+bool Printer::FlushSpooler() {
+    bool hung = false;
+    for (std::size_t done = 0; !spoolerFailed_ && done < pending_.size();) {
+        ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            hung = !AwaitRoom();
+            if (hung) spoolerFailed_ = true;
+        } else if (n == 0 || errno != EINTR) {
+            spoolerFailed_ = true;
+        }
+    }
     pending_.clear();
+    if (hung) StopSpooler();
+    return !hung;
+}
+
+// Waits for room in the pipe to the spooler, at most SpoolerWaitSeconds;
+// false when none came in time or a termination signal came.
+bool Printer::AwaitRoom() {
+    long long deadline = MonotonicMs() + SpoolerWaitSeconds * 1000LL;
+    while (!stop_ && MonotonicMs() < deadline) {
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, WaitSliceMs) > 0) return true;
+    }
+    return false;
+}
+
+// Waits for the spooler to end, at most SpoolerWaitSeconds and not past a
+// termination signal; one that is still running then is killed (Hung).
+Printer::Ended Printer::ReapSpooler() {
+    long long deadline = MonotonicMs() + SpoolerWaitSeconds * 1000LL;
+    int status = 0;
+    for (;;) {
+        pid_t done = ::waitpid(spooler_, &status, WNOHANG);
+        if (done == spooler_) break;
+        if (done < 0 && errno != EINTR) return Ended::Failed;
+        if (stop_ || MonotonicMs() >= deadline) {
+            StopSpooler();
+            return Ended::Hung;
+        }
+        timespec pause{0, WaitSliceMs * 1000000L};
+        ::nanosleep(&pause, nullptr);
+    }
+    spooler_ = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ended::Printed : Ended::Failed;
+}
+
+// Kills the spooler (its whole session: a script's children as well) and
+// collects it.
+void Printer::StopSpooler() {
+    if (spooler_ < 0) return;
+    ::kill(-spooler_, SIGKILL);
+    ::kill(spooler_, SIGKILL);
+    while (::waitpid(spooler_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    spooler_ = -1;
 }
 
 // Ends the spooler's job; a spooler that failed (no print server, say)
-// leaves the job to the file, so that no report is lost.
-void Printer::FinishSpooler() {
-    FlushSpooler();
+// leaves the job to the file, so that no report is lost. One that hung is
+// stopped, and its job too goes to the file: PrinterNotReady.
+std::uint8_t Printer::FinishSpooler() {
+    bool hung = !FlushSpooler();
     ::close(fd_);
     fd_ = -1;
-    int status = 0;
-    while (::waitpid(spooler_, &status, 0) < 0 && errno == EINTR) {
-    }
-    spooler_ = -1;
-    bool printed = !spoolerFailed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (printed) return;
+    Ended ended = spooler_ >= 0 ? ReapSpooler() : Ended::Failed;
+    hung = hung || ended == Ended::Hung;
+    if (ended == Ended::Printed && !spoolerFailed_) return 0;
     if (OpenFile() == 0) {
         WriteAll(fd_, job_.data(), job_.size());
         ::close(fd_);
         fd_ = -1;
     }
+    return hung ? PrinterNotReady : 0;
 }
 
 std::uint8_t Printer::Flush() {

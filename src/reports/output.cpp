@@ -71,8 +71,12 @@ void StartReportOutput() {
     PrinterAborted = false;
 }
 
-void EndReportOutput() {
-    if (ReportToPrinter) platform::Current->EndPrintJob();
+std::string EndReportOutput() {
+    if (!ReportToPrinter) return {};
+    // A spooler that hung over the end of the job was stopped; the job went
+    // to the printer file.
+    const char* cause = FaultCause(platform::Current->EndPrintJob());
+    return cause ? std::string("Printer ") + cause : std::string();
 }
 
 void ReportLine(const std::string& text) {

@@ -31,8 +31,10 @@ enum class FaultAnswer { Abort, Retry, Ignore };
 
 // Resets the output state before a report (after the destination is chosen).
 void StartReportOutput();
-// Ends a printed report's print job; nothing for a report on screen.
-void EndReportOutput();
+// Ends a printed report's print job; nothing for a report on screen. The
+// message of a fault that met the job at its end ("Printer not ready!"),
+// or empty.
+std::string EndReportOutput();
 
 // Outputs one report line (cut to 80 characters) to the current destination.
 // A line beginning with "[END]" ends a section.

@@ -117,6 +117,7 @@ void RunReport() {
     ui::LastKey = 'Y';
     ui::IsExtendedKey = false;
     if (ReportToPrinter) AskToPrint();
+    std::string fault;
     if (ui::LastKey == 'Y') {
         StartReportOutput();
         if (ReportKind == ReportChoice::Descendants)
@@ -131,10 +132,11 @@ void RunReport() {
             }
             if (ReportToPrinter) PrintText("\f");
         }
-        EndReportOutput();
+        fault = EndReportOutput();
         browser::ReloadBuffers();
     }
     CloseListMenu();
+    if (!fault.empty()) ui::ShowError(fault);
 }
 
 void PersonReport() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/platform.h"
@@ -29,6 +30,10 @@ constexpr const char* TreeInUse = "VLM668  Family tree in use by another program
 constexpr const char* TreeReadOnly = "VLM675  Not saved - TREEnn.VLM is read-only!";
 // VLM670 ends with the number of the new tree and "!".
 constexpr const char* SavedAsNew = "VLM670  Changed on disk - saved as new tree ";
+// While another program holds FAMILY.VLM, and when it held it all through
+// the wait.
+constexpr const char* IndexWaitNotice = "FAMILY.VLM in use - waiting (Esc stops)";
+constexpr const char* IndexBusyError = "FAMILY.VLM in use by another program!";
 // What a copy saved as a new tree adds to the description.
 constexpr const char* CopyMark = " (copy)";
 
@@ -50,12 +55,41 @@ struct Version {
     std::optional<platform::FileStamp> stamp;
 };
 Version TreeVersion;
+// The description the current tree was retrieved or made under: a copy
+// saved after its line was cleared elsewhere (the tree deleted by another
+// program) is still named after it.
+std::string CurrentDescription;
 
-// The message of a failed AddTree.
-void ShowAddFailure(AddFailure failure) {
-    if (failure == AddFailure::Full) ui::ShowError(FamilyFull);
-    if (failure == AddFailure::TreeWrite) ui::ShowError(TreeWriteError);
-    if (failure == AddFailure::IndexWrite) ui::ShowError(FamilyWriteError);
+// The wait for another program's index lock, shown on the status line; Esc
+// gives it up. Given up by Esc once it returned false.
+class IndexWait {
+public:
+    Waiting Callback() {
+        return [this] {
+            if (!shown_) {
+                ui::ShowError(IndexWaitNotice);
+                shown_ = true;
+            }
+            stopped_ = ui::PollEscape();
+            return !stopped_;
+        };
+    }
+    bool Stopped() const { return stopped_; }
+
+private:
+    bool shown_ = false, stopped_ = false;
+};
+
+// The message of a failed AddTree or RemoveTree.
+void ShowChangeFailure(ChangeFailure failure, const IndexWait& wait) {
+    switch (failure) {
+        case ChangeFailure::None: break;
+        case ChangeFailure::Full: ui::ShowError(FamilyFull); break;
+        case ChangeFailure::TreeWrite: ui::ShowError(TreeWriteError); break;
+        case ChangeFailure::IndexWrite:
+        case ChangeFailure::IndexLock: ui::ShowError(FamilyWriteError); break;
+        case ChangeFailure::IndexBusy: ui::ShowError(wait.Stopped() ? CancelledMessage : IndexBusyError); break;
+    }
 }
 
 // The new tree becomes the current one, its file as written.
@@ -64,19 +98,24 @@ void MakeCurrent(NewTree& added) {
     CurrentTree = added.number;
     TreeFileName = TreeFileOf(added.number);
     TreeVersion = {TreeFileName, added.stamp};
+    CurrentDescription = FamilyIndex[static_cast<std::size_t>(added.number)];
     ModifiedFlag = false;
 }
 
 // The table as a new tree, when the tree file changed on disk: the
 // description with a mark, the first free number, and that tree current.
-// The new file takes the mode of the tree's file.
+// The description is the one on disk now, or, where the tree's line was
+// cleared meanwhile (deleted elsewhere), the one it was retrieved under; the
+// new file takes the mode of the tree's file.
 void SaveAsNewTree() {
     RefreshFamilyIndex();
     std::string description = FamilyIndex[static_cast<std::size_t>(CurrentTree)];
+    if (description.empty()) description = CurrentDescription;
     description = ui::Cut(description, DescriptionLength - std::string(CopyMark).size()) + CopyMark;
-    NewTree added = AddTree(description, TreeBytes(), platform::ResolvePath(TreeFileName));
-    if (added.failure != AddFailure::None) {
-        ShowAddFailure(added.failure);
+    IndexWait wait;
+    NewTree added = AddTree(description, TreeBytes(), wait.Callback(), platform::ResolvePath(TreeFileName));
+    if (added.failure != ChangeFailure::None) {
+        ShowChangeFailure(added.failure, wait);
         return;
     }
     MakeCurrent(added);
@@ -270,6 +309,7 @@ bool LoadTree(TreeNumber tree) {
     }
     CurrentTree = tree;
     TreeFileName = name;
+    CurrentDescription = FamilyIndex[static_cast<std::size_t>(tree)];
     ModifiedFlag = false;
     return true;
 }
@@ -299,9 +339,10 @@ void CreateTree() {
         } else {
             // The file and the index line are written before the table is
             // emptied: when either fails, the tree that was current stays so.
-            NewTree added = AddTree(ui::Cut(ui::EditResult, DescriptionLength), "\r\n");
-            if (added.failure != AddFailure::None) {
-                ShowAddFailure(added.failure);
+            IndexWait wait;
+            NewTree added = AddTree(ui::Cut(ui::EditResult, DescriptionLength), "\r\n", wait.Callback());
+            if (added.failure != ChangeFailure::None) {
+                ShowChangeFailure(added.failure, wait);
             } else {
                 for (RecordNumber r = 1; r <= RecordCapacity; ++r) WriteSlot(r, std::string());
                 ForgetFileLines();
@@ -324,12 +365,14 @@ void DeleteTree() {
     if (ui::LastKey == 'Y') {
         // An index that cannot be written keeps the tree listed: its file
         // and the tree in memory stay as they are.
-        if (RemoveTree(CurrentTree, TreeFileName)) {
+        IndexWait wait;
+        ChangeFailure failure = RemoveTree(CurrentTree, TreeFileName, wait.Callback());
+        if (failure == ChangeFailure::None) {
             ForgetFileLines();
             CloseTree();
             ui::ShowError(TreeDeleted);
         } else {
-            ui::ShowError(FamilyWriteError);
+            ShowChangeFailure(failure, wait);
         }
     } else {
         ui::ShowError(CancelledMessage);
@@ -337,11 +380,12 @@ void DeleteTree() {
     shell::ShowCurrentTree();
 }
 
-std::string RescueTree() {
-    if (CurrentTree == 0 || !ModifiedFlag || TreeFileName.empty()) return {};
-    std::string bytes = TreeBytes();
-    // An earlier rescue that was not brought back yet is kept as well;
-    // beyond the numbered names the date and time make the name.
+namespace {
+
+// Writes bytes as "<name>.rescue" in folder (then ".rescue2" up to
+// ".rescue9" while those are taken, then a name with the date and time),
+// never over another file. The path written, or empty.
+std::string WriteRescue(const std::string& folder, const std::string& name, const std::string& bytes) {
     platform::DateTime t = platform::Current->Now();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
@@ -350,13 +394,30 @@ std::string RescueTree() {
         std::string suffix = n == 1 ? std::string()
                              : n <= MaxRescueFiles ? std::to_string(n)
                              : stamp + (n == MaxRescueFiles + 1 ? std::string() : "-" + std::to_string(n - MaxRescueFiles));
-        std::string path = platform::ResolvePath(TreeFileName + RescueSuffix + suffix);
+        std::string path = platform::ResolvePath(folder + name + RescueSuffix + suffix);
         if (platform::Current->StampOf(path)) continue;
         platform::WriteOptions options;
         options.modeOf = platform::ResolvePath(TreeFileName);
         bool written = platform::Current->WriteFileSafely(path, bytes, options) == platform::WriteResult::Written;
         return written ? path : std::string();
     }
+    return {};
+}
+
+}  // namespace
+
+std::string RescueTree() {
+    if (CurrentTree == 0 || !ModifiedFlag || TreeFileName.empty()) return {};
+    std::string bytes = TreeBytes();
+    // The tree file's folder may have been renamed or removed meanwhile:
+    // then the start-up folder, then the home folder.
+    std::string path = platform::ResolvePath(TreeFileName);
+    auto slash = path.rfind('/');
+    std::string name = path.substr(slash + 1);
+    std::vector<std::string> folders = {path.substr(0, slash + 1), platform::Current->StartDirectory()};
+    if (const char* home = std::getenv("HOME"); home && *home) folders.push_back(std::string(home) + "/");
+    for (const auto& folder : folders)
+        if (std::string written = WriteRescue(folder, name, bytes); !written.empty()) return written;
     return {};
 }
 
@@ -375,16 +436,24 @@ void RetrieveTree() {
         ui::WriteAt(18, 7, std::string(2, '\xB0'), ui::ShadeAttr());
         TreeNumber chosen = ChooseTree();
         ui::PopScreen();
-        // On a failure the tree that was current stays so, still held.
-        Hold hold;
-        if (chosen == 0)
+        // On a failure the tree that was current stays so, still held. The
+        // index is read again once the tree is held: the list may be old,
+        // and the tree deleted or imported anew under another description.
+        if (chosen == 0) {
             ui::ShowError(CancelledMessage);
-        else if (chosen == CurrentTree)
-            LoadTree(chosen);
-        else if (!HoldTree(chosen, hold))
-            ui::ShowError(TreeInUse);
-        else if (LoadTree(chosen))
-            CurrentHold = std::move(hold);
+        } else {
+            bool again = chosen == CurrentTree;
+            Hold hold;
+            if (!again && !HoldTree(chosen, hold)) {
+                ui::ShowError(TreeInUse);
+            } else {
+                RefreshFamilyIndex();
+                if (FamilyIndex[static_cast<std::size_t>(chosen)].empty())
+                    ui::ShowError(TreeDeleted);
+                else if (LoadTree(chosen) && !again)
+                    CurrentHold = std::move(hold);
+            }
+        }
     }
     shell::ShowCurrentTree();
 }

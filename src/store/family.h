@@ -81,8 +81,10 @@ void SaveTree();
 // The end by a signal: writes the tree in memory, when it has unsaved
 // changes, beside its tree file as "tree7.vlm.rescue" (then ".rescue2" up to
 // ".rescue9" while those are taken, then a name with the date and time),
-// never over the tree file or an earlier rescue. Shows nothing. Returns the path written, or empty when there was
-// nothing to rescue or the file could not be written.
+// never over the tree file or an earlier rescue. Where that folder cannot be
+// written (renamed or removed meanwhile) the rescue goes to the start-up
+// folder, else to the home folder. Shows nothing. Returns the path written,
+// or empty when there was nothing to rescue or no file could be written.
 constexpr const char* RescueSuffix = ".rescue";
 constexpr int MaxRescueFiles = 9;
 std::string RescueTree();

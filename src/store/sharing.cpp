@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "store/family.h"
 #include "store/records.h"
@@ -19,11 +21,23 @@ std::string TreeName(TreeNumber n) { return "tree" + std::to_string(n) + ".vlm";
 // file (and with it any lock on it).
 std::string TreeLockPath(TreeNumber n) { return DataPath("." + TreeName(n) + ".lock"); }
 
-// Waits for the index lock. Without a lock file (a read-only folder) the
-// index cannot be written either, and the write reports that.
-Hold HoldIndex() {
-    int handle = platform::Current->LockFile(DataPath(IndexLockName), true);
-    return Hold(handle);
+// The index lock. Another program's is waited for, up to IndexWaitSeconds
+// and while waiting() says go on; failure says why there is none. Where no
+// lock file can be made (a read-only or missing folder) nothing can be
+// written either: the change goes on without one, and its write fails.
+Hold HoldIndex(const Waiting& waiting, ChangeFailure& failure) {
+    std::string path = DataPath(IndexLockName);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(IndexWaitSeconds);
+    for (;;) {
+        int handle = path.empty() ? platform::LockNotMade : platform::Current->LockFile(path, false);
+        if (handle >= 0 || handle == platform::LockNotMade) return Hold(handle);
+        if (handle == platform::LockHeld && std::chrono::steady_clock::now() < deadline && (!waiting || waiting())) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        failure = handle == platform::LockHeld ? ChangeFailure::IndexBusy : ChangeFailure::IndexLock;
+        return {};
+    }
 }
 
 // family.vlm as it is on disk, at least 90 lines, every line whole; nothing
@@ -54,17 +68,37 @@ bool SameName(const std::string& a, const std::string& b) {
            });
 }
 
-// True when a file of tree n in any letter case holds a record (a line that
-// is not empty), or cannot be read.
-bool HasRecords(const std::vector<std::string>& entries, TreeNumber n) {
+constexpr const char* UnlistedSuffix = ".unlisted";
+constexpr int MaxUnlistedFiles = 99;
+
+// Keeps the bytes of an unlisted tree file as "<entry>.unlisted" (or
+// ".unlisted2" and on, never over another) and removes the file. False,
+// with the file left, when that cannot be done.
+bool SetAside(const std::string& entry, const std::string& bytes) {
+    std::string path = DataPath(entry);
+    for (int k = 1; k <= MaxUnlistedFiles; ++k) {
+        std::string aside = path + UnlistedSuffix + (k == 1 ? std::string() : std::to_string(k));
+        if (platform::Current->StampOf(platform::ResolvePath(aside))) continue;
+        return WriteBytes(aside, bytes) && platform::Current->RemoveFile(path);
+    }
+    return false;
+}
+
+// Makes number n free of unlisted tree files: each file of tree n, in any
+// letter case, that holds a record (a line that is not empty) is set aside.
+// The caller holds tree n and the index lock, so no other program is writing
+// such a file. False when one cannot be read or set aside.
+bool ClearUnlisted(const std::vector<std::string>& entries, TreeNumber n) {
     std::string name = TreeName(n);
     for (const auto& entry : entries) {
         if (!SameName(entry, name)) continue;
-        auto lines = ReadLines(DataPath(entry));
-        if (!lines || std::any_of(lines->begin(), lines->end(), [](const std::string& l) { return !l.empty(); }))
-            return true;
+        auto bytes = platform::Current->ReadFile(DataPath(entry));
+        if (!bytes) return false;
+        auto lines = platform::SplitLines(*bytes);
+        bool records = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+        if (records && !SetAside(entry, *bytes)) return false;
     }
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -101,18 +135,21 @@ platform::WriteResult WriteBytes(const std::string& path, const std::string& byt
 }
 
 bool HoldTree(TreeNumber n, Hold& hold) {
-    int handle = platform::Current->LockFile(TreeLockPath(n), false);
-    if (handle == platform::LockHeld) return false;
+    std::string path = TreeLockPath(n);
+    int handle = path.empty() ? platform::LockNotMade : platform::Current->LockFile(path, false);
+    if (handle != platform::LockNotMade && handle < 0) return false;
     hold = Hold(handle);
     return true;
 }
 
-NewTree AddTree(const std::string& description, const std::string& bytes, const std::string& modeOf) {
+NewTree AddTree(const std::string& description, const std::string& bytes, const Waiting& waiting,
+                const std::string& modeOf) {
     NewTree result;
-    Hold index = HoldIndex();
+    Hold index = HoldIndex(waiting, result.failure);
+    if (result.failure != ChangeFailure::None) return result;
     auto lines = IndexLines();
     if (!lines) {
-        result.failure = AddFailure::IndexWrite;
+        result.failure = ChangeFailure::IndexWrite;
         return result;
     }
     TakeIndex(*lines);
@@ -120,19 +157,19 @@ NewTree AddTree(const std::string& description, const std::string& bytes, const 
     for (TreeNumber n = 1; n <= MaxTrees; ++n) {
         auto i = static_cast<std::size_t>(n - 1);
         Hold tree;
-        if (!(*lines)[i].empty() || HasRecords(entries, n) || !HoldTree(n, tree)) continue;
+        if (!(*lines)[i].empty() || !HoldTree(n, tree) || !ClearUnlisted(entries, n)) continue;
         std::string file = DataPath(TreeName(n));
         platform::WriteOptions options;
         options.written = &result.stamp;
         options.modeOf = modeOf;
         if (WriteBytes(file, bytes, options) != platform::WriteResult::Written) {
-            result.failure = AddFailure::TreeWrite;
+            result.failure = ChangeFailure::TreeWrite;
             return result;
         }
         (*lines)[i] = WithoutControls(description);
         if (!WriteIndexLines(*lines)) {
             platform::Current->RemoveFile(platform::ResolvePath(file));
-            result.failure = AddFailure::IndexWrite;
+            result.failure = ChangeFailure::IndexWrite;
             return result;
         }
         TakeIndex(*lines);
@@ -140,19 +177,21 @@ NewTree AddTree(const std::string& description, const std::string& bytes, const 
         result.hold = std::move(tree);
         return result;
     }
-    result.failure = AddFailure::Full;
+    result.failure = ChangeFailure::Full;
     return result;
 }
 
-bool RemoveTree(TreeNumber n, const std::string& treeFile) {
-    Hold index = HoldIndex();
+ChangeFailure RemoveTree(TreeNumber n, const std::string& treeFile, const Waiting& waiting) {
+    ChangeFailure failure = ChangeFailure::None;
+    Hold index = HoldIndex(waiting, failure);
+    if (failure != ChangeFailure::None) return failure;
     auto lines = IndexLines();
-    if (!lines) return false;
+    if (!lines) return ChangeFailure::IndexWrite;
     (*lines)[static_cast<std::size_t>(n - 1)].clear();
-    if (!WriteIndexLines(*lines)) return false;
+    if (!WriteIndexLines(*lines)) return ChangeFailure::IndexWrite;
     TakeIndex(*lines);
     if (!treeFile.empty()) platform::Current->RemoveFile(platform::ResolvePath(treeFile));
-    return true;
+    return ChangeFailure::None;
 }
 
 void RefreshFamilyIndex() {

@@ -5,6 +5,7 @@
 // on disk; a tree is held by the one program that has it current.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,16 +43,26 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 platform::WriteResult WriteBytes(const std::string& path, const std::string& bytes,
                                  const platform::WriteOptions& options = {});
 
-// Holds tree n for this program. False when another program holds it. In a
-// folder where no lock file can be made nothing can be written either: the
-// tree is taken without a lock.
+// Holds tree n for this program. False when another program holds it, or
+// when its lock file stands but cannot be opened (another program may hold
+// it). In a folder where no lock file stands and none can be made nothing
+// can be written either: the tree is taken without a lock.
 bool HoldTree(TreeNumber n, Hold& hold);
 
-// What AddTree could not do.
-enum class AddFailure { None, Full, TreeWrite, IndexWrite };
+// A change of family.vlm waits for another program's index lock this long
+// at most.
+constexpr int IndexWaitSeconds = 10;
+// Called about ten times a second while the index lock is waited for: the
+// first call may show that; false gives the wait up.
+using Waiting = std::function<bool()>;
+
+// What AddTree or RemoveTree could not do. IndexBusy: another program held
+// the index lock all through the wait, or the wait was given up.
+// IndexLock: the index's lock file stands but cannot be opened.
+enum class ChangeFailure { None, Full, TreeWrite, IndexWrite, IndexBusy, IndexLock };
 struct NewTree {
     TreeNumber number = 0;
-    AddFailure failure = AddFailure::None;
+    ChangeFailure failure = ChangeFailure::None;
     Hold hold;                  // the new tree, held
     platform::FileStamp stamp;  // of its file as written
 };
@@ -59,17 +70,21 @@ struct NewTree {
 // Makes a new tree: bytes become the file of the first free number and its
 // line of family.vlm the description, under the index lock; every other
 // line of the index stays as it is on disk, byte for byte. A number is free
-// when its line is empty, no tree file with records stands under it in any
-// letter case and no other program holds it. FamilyIndex is refreshed from
-// disk. On a failure nothing is left on disk. The description loses its
-// control characters; the new file takes the mode of modeOf when given (a
-// copy of a tree).
-NewTree AddTree(const std::string& description, const std::string& bytes, const std::string& modeOf = {});
+// when its line is empty and no other program holds it. A tree file with
+// records that stands there unlisted and unheld (an import killed before it
+// listed its tree, a file put there by hand) is kept as "treeN.vlm.unlisted"
+// (then ".unlisted2" and on) and the number is taken. FamilyIndex is
+// refreshed from disk. On a failure nothing is left on disk. The description
+// loses its control characters; the new file takes the mode of modeOf when
+// given (a copy of a tree).
+NewTree AddTree(const std::string& description, const std::string& bytes, const Waiting& waiting = {},
+                const std::string& modeOf = {});
 
 // Clears tree n's line of family.vlm (under the index lock, the other lines
-// as on disk) and erases its file. False, with nothing changed, when the
-// index cannot be written. FamilyIndex is refreshed from disk.
-bool RemoveTree(TreeNumber n, const std::string& treeFile);
+// as on disk) and erases its file. A failure, with nothing changed, when the
+// index cannot be written or its lock had. FamilyIndex is refreshed from
+// disk.
+ChangeFailure RemoveTree(TreeNumber n, const std::string& treeFile, const Waiting& waiting = {});
 
 // family.vlm as it is on disk now into FamilyIndex.
 void RefreshFamilyIndex();

@@ -33,8 +33,8 @@ wait_until title_at 35 5 || fail "not centred in 90x27: $(position_of "$title")"
 border_blue 5 || fail "the border was not painted after growing"
 
 # In the middle of the first person's form: the form, the typed text and
-# the editor's place survive a window too small, keys typed meanwhile
-# included.
+# the editor's place survive a window too small; keys typed meanwhile are
+# dropped, unseen.
 tm resize-window -t t -x 80 -y 25
 wait_until title_at 30 4 || fail "not redrawn in 80x25: $(position_of "$title")"
 new_tree_typing "Resize family"
@@ -48,6 +48,8 @@ tm send-keys -t t -l "g"
 tm resize-window -t t -x 80 -y 25
 wait_until shows "[ADD FIRST PERSON]" || fail "the form was not redrawn"
 shows "at least 80x24" && fail "the notice stayed"
+[ "$(cells 8 24 2)" = "Be" ] && [ "$(cells 8 26 1)" != "r" ] || fail "keys typed in a window too small reached the form: '$(cells 8 24 17)'"
+tm send-keys -t t -l "rg"
 form_kept 0
 end_with_first_person N
 shell_restored

@@ -54,7 +54,8 @@ exited() { [ -s "$WORK/exit" ]; }
 # velmora in the folder $WORK with that terminal type (xterm-256color) and
 # locale (C.UTF-8), writes the program's process id to $WORK/pid and, when it
 # ends, its exit code to $WORK/exit. PATH for the program has no print
-# spooler, so that printing goes to PRINTER.TXT in $WORK. $VELMORA_ENV, where
+# spooler, so that printing goes to PRINTER.TXT in $WORK, unless
+# $VELMORA_PATH gives one. $VELMORA_ENV, where
 # set, is further NAME=VALUE words for its environment.
 start_velmora() {
     local type=${3:-xterm-256color} locale=${4:-C.UTF-8}
@@ -74,7 +75,7 @@ start_velmora() {
     # The command stands in a script, so that the line typed is short and
     # never wraps, whatever the length of the paths.
     cat > "$WORK/go" <<EOF
-env TERM=$type LC_ALL=$locale ${VELMORA_ENV:-} PATH=/nonexistent /bin/sh -c 'echo \$\$ > pid; exec "\$0"' '$VELMORA'; echo EXIT=\$? > '$WORK/exit'
+env TERM=$type LC_ALL=$locale ${VELMORA_ENV:-} PATH=${VELMORA_PATH:-/nonexistent} /bin/sh -c 'echo \$\$ > pid; exec "\$0"' '$VELMORA'; echo EXIT=\$? > '$WORK/exit'
 EOF
     tm send-keys -t t -l "cd '$WORK' && . ./go"
     tm send-keys -t t Enter

@@ -20,7 +20,7 @@ public:
     platform::DateTime Now() override;
     void Sound(platform::SoundKind, std::span<const platform::Tone>) override {}
     std::uint8_t PrintByte(std::uint8_t) override { return platform::PrinterNotReady; }
-    void EndPrintJob() override {}
+    std::uint8_t EndPrintJob() override { return 0; }
     std::size_t FreeMemory() override { return std::size_t{1} << 30; }
     std::string StartDirectory() override;
 };

@@ -861,6 +861,22 @@ std::string Importer::Description() const {
     return {};
 }
 
+// The most of a GEDCOM file that is read: far more than the records a tree
+// takes, and far less than would exhaust the memory.
+constexpr std::size_t MaxInputBytes = std::size_t{256} << 20;
+
+// Standard input, up to one byte past MaxInputBytes.
+std::string ReadStandardInput() {
+    std::string bytes;
+    char block[65536];
+    while (bytes.size() <= MaxInputBytes) {
+        std::cin.read(block, sizeof block);
+        if (std::cin.gcount() <= 0) break;
+        bytes.append(block, static_cast<std::size_t>(std::cin.gcount()));
+    }
+    return bytes;
+}
+
 // The fault nearest the start of the file, if there is one.
 const Remark* FirstFault(const std::vector<Remark>& remarks) {
     const Remark* first = nullptr;
@@ -883,13 +899,20 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
         err << label << ":" << line << ": " << message << "\n";
         return ExitBadInput;
     };
+    auto stamp = path == "-" ? std::nullopt : platform::Current->StampOf(path);
+    bool tooLarge = stamp && stamp->size > static_cast<std::int64_t>(MaxInputBytes);
     std::optional<std::string> bytes;
     if (path == "-")
-        bytes = std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    else
+        bytes = ReadStandardInput();
+    else if (!tooLarge)
         bytes = platform::Current->ReadFile(path);
-    if (!bytes) {
+    if (!bytes && !tooLarge) {
         err << "velmora-gedcom: cannot read " << path << "\n";
+        return ExitBadInput;
+    }
+    if (tooLarge || bytes->size() > MaxInputBytes) {
+        err << "velmora-gedcom: " << label << " is larger than " << (MaxInputBytes >> 20)
+            << " MiB, more than a tree can take; nothing imported\n";
         return ExitBadInput;
     }
     std::string charset;
@@ -944,16 +967,24 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
     // and held by no other program.
     store::NewTree added = store::AddTree(description, store::TreeBytes());
     switch (added.failure) {
-        case store::AddFailure::None: break;
-        case store::AddFailure::Full:
+        case store::ChangeFailure::None: break;
+        case store::ChangeFailure::Full:
             err << "velmora-gedcom: no free tree number: family.vlm holds 90 trees already\n";
             return ExitBadInput;
-        case store::AddFailure::TreeWrite:
+        case store::ChangeFailure::TreeWrite:
             err << "velmora-gedcom: cannot write a tree file in " << store::LinuxFolder(store::DataDirectory)
                 << "; no tree created\n";
             return ExitBadInput;
-        case store::AddFailure::IndexWrite:
+        case store::ChangeFailure::IndexWrite:
             err << "velmora-gedcom: cannot write " << store::FamilyFileName << "; no tree created\n";
+            return ExitBadInput;
+        case store::ChangeFailure::IndexBusy:
+            err << "velmora-gedcom: " << store::FamilyFileName << " is locked by another program (waited "
+                << store::IndexWaitSeconds << " seconds); no tree created\n";
+            return ExitBadInput;
+        case store::ChangeFailure::IndexLock:
+            err << "velmora-gedcom: cannot open the lock file .family.vlm.lock in "
+                << store::LinuxFolder(store::DataDirectory) << "; no tree created\n";
             return ExitBadInput;
     }
     store::TreeNumber tree = added.number;
