@@ -72,14 +72,18 @@ constexpr const char* UnlistedSuffix = ".unlisted";
 constexpr int MaxUnlistedFiles = 99;
 
 // Keeps the bytes of an unlisted tree file as "<entry>.unlisted" (or
-// ".unlisted2" and on, never over another) and removes the file. False,
+// ".unlisted2" and on, never over another, with the file's mode) and
+// removes the file. False,
 // with the file left, when that cannot be done.
 bool SetAside(const std::string& entry, const std::string& bytes) {
     std::string path = DataPath(entry);
     for (int k = 1; k <= MaxUnlistedFiles; ++k) {
         std::string aside = path + UnlistedSuffix + (k == 1 ? std::string() : std::to_string(k));
         if (platform::Current->StampOf(platform::ResolvePath(aside))) continue;
-        return WriteBytes(aside, bytes) && platform::Current->RemoveFile(path);
+        platform::WriteOptions options;
+        options.modeOf = platform::ResolvePath(path);
+        return WriteBytes(aside, bytes, options) == platform::WriteResult::Written &&
+               platform::Current->RemoveFile(path);
     }
     return false;
 }
