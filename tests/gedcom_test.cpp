@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -339,11 +340,21 @@ TEST_F(Gedcom, EventTextsSplitIntoDateAndPlaceAndComeBack) {
         {"abt 1850, Ohio", "(abt 1850, Ohio)", "Ohio"},
         {"Boston", "(Boston)", ""},
         {"12.05.1900", "(12.05.1900)", ""},
+        // as the import writes a date and a place that would run together
+        {"(killed in the war), Verdun", "(killed in the war)", "Verdun"},
+        {"(died, aged 3), Bonn", "(died, aged 3)", "Bonn"},
+        {"4 AUG 1900, ,,London,England", "4 AUG 1900", ",,London,England"},
+        {"1760 (circa), ,,Lyon,France", "INT 1760 (circa)", ",,Lyon,France"},
+        {"(1850?), Ohio", "(1850?)", "Ohio"},
+        // as people type them: no place without its mark or a capital
+        {"1900 or 1901", "(1900 or 1901)", ""},
+        {"(unknown)", "((unknown))", ""},
     };
     for (const auto& c : cases) {
         gedcom::EventValue e = gedcom::SplitEvent(c.text);
         EXPECT_EQ(e.date, c.date) << c.text;
         EXPECT_EQ(e.place, c.place) << c.text;
+        EXPECT_EQ(gedcom::EventText(e.date, "", e.place), c.text);
     }
     for (const char* text : EventTexts) {
         gedcom::EventValue e = gedcom::SplitEvent(gedcom::Cp437ToUtf8(text));
@@ -573,6 +584,284 @@ TEST_F(Gedcom, NamesKeepTheirWholeGivenPartAndNoBlankFromACut) {
     store::LoadPerson(3);
     EXPECT_EQ(store::PersonBuffer.FirstName, "Mary Ann");  // GIVN marks where the first name ends
     EXPECT_NE(o.err.find("last name cut to 15 characters: \"Abcdefghijklmno\""), std::string::npos) << o.err;
+}
+
+// The lines of one record of an export, from its "0 @xref@" line to the next
+// record.
+std::string RecordOf(const std::string& ged, const std::string& xref) {
+    std::size_t at = ged.find("0 @" + xref + "@ ");
+    if (at == std::string::npos) return {};
+    return ged.substr(at, ged.find("\r\n0 ", at) - at + 2);
+}
+
+// Every NAME line of an export holds no more than the two slashes around
+// the surname.
+void ExpectNamesWithTwoSlashesAtMost(const std::string& ged) {
+    for (const auto& line : platform::SplitLines(ged))
+        if (line.starts_with("1 NAME ")) {
+            EXPECT_LE(Count(line, "/"), 2u) << line;
+        }
+}
+
+// Y, N and a date on an event: N says it did not happen and is left out,
+// with a remark; Y and a date are the event, and the export says so.
+TEST_F(Gedcom, EventsSaidNotToHaveHappenedAreLeftOut) {
+    struct Case {
+        const char* name;
+        std::string family, person;  // lines after the FAM's HUSB and WIFE, after @I1@'s NAME
+        const char* field;           // "divorce", "marriage" or "death"
+        const char* tree;
+        const char* exported;  // in the export; "" for nothing of the tag
+        const char* remark;    // "" for none
+    } cases[] = {
+        {"DIV N", "1 DIV N\n1 MARR\n2 DATE 10 FEB 1840\n", "", "divorce", "", "",
+         ":10: @F1@ (Albert Coburg and Victoria Hanover): 1 DIV N left out: the file says this did not happen"},
+        {"DIV n in lower case", "1 DIV n\n", "", "divorce", "", "", "1 DIV n left out"},
+        {"DIV Y", "1 DIV Y\n", "", "divorce", "divorced", "1 DIV Y\r\n", ""},
+        {"DIV without a value", "1 DIV\n", "", "divorce", "divorced", "1 DIV Y\r\n", ""},
+        {"dated divorce", "1 DIV\n2 DATE 1 MAR 1901\n", "", "divorce", "1 MAR 1901", "1 DIV\r\n2 DATE 1 MAR 1901\r\n", ""},
+        {"MARR N", "1 MARR N\n", "", "marriage", "", "", "1 MARR N left out"},
+        {"DEAT N, burial still taken", "", "1 DEAT N\n1 BURI\n2 PLAC Windsor\n", "death", "bur. in Windsor",
+         "1 BURI\r\n2 PLAC Windsor\r\n", "1 DEAT N left out"},
+        {"DEAT with a text", "", "1 DEAT Whitesides Cemetery\n2 DATE 1890\n", "death", "1890", "1 DEAT\r\n2 DATE 1890\r\n",
+         "@I1@ Victoria Hanover: DEAT \"Whitesides Cemetery\" not carried over: the tree keeps an event's date and place "
+         "only"},
+        {"bare death and a dated burial", "", "1 DEAT Y\n1 BURI\n2 DATE 3 JUN 1950\n2 PLAC Windsor\n", "death",
+         "bur. 3 JUN 1950, Windsor", "1 BURI\r\n2 DATE 3 JUN 1950\r\n2 PLAC Windsor\r\n", ""},
+        {"bare death and a bare burial", "", "1 DEAT Y\n1 BURI\n", "death", "deceased", "1 DEAT Y\r\n", ""},
+    };
+    int tree = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string g = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Victoria /Hanover/\n" + c.person +
+                        "0 @I2@ INDI\n1 NAME Albert /Coburg/\n0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n" + c.family +
+                        "0 TRLR\n";
+        Outcome in = Import("events.ged", g, {"--verbose"});
+        ASSERT_EQ(in.code, 0) << in.err;
+        if (*c.remark)
+            EXPECT_NE(in.err.find(c.remark), std::string::npos) << in.err;
+        else
+            EXPECT_EQ(in.err, "");
+        int first = ++tree;
+        Load(first);
+        store::LoadPerson(1);
+        store::LoadCouple(3);
+        std::string field = std::string(c.field) == "divorce"    ? store::CoupleBuffer.Divorce
+                            : std::string(c.field) == "marriage" ? store::CoupleBuffer.Marriage
+                                                                 : store::PersonBuffer.Death;
+        EXPECT_EQ(field, c.tree);
+        store::ReleaseRecordTable();
+        ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("events-out.ged")}).code, 0);
+        std::string ged = s.ReadFile("events-out.ged");
+        if (*c.exported) {
+            EXPECT_NE(ged.find(c.exported), std::string::npos) << ged;
+        } else {
+            EXPECT_EQ(ged.find(std::string("1 ") + (c.field[0] == 'd' ? "DIV" : "MARR")), std::string::npos) << ged;
+        }
+        Outcome again = Tool({"import", s.Path("events-out.ged")});
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_EQ(again.err, "");
+        EXPECT_EQ(Lines(++tree), Lines(first));
+    }
+}
+
+// Every date form beside every kind of place: the tree line shows both,
+// the export gives both back apart and exactly (a form no reader knows as
+// a phrase of the same words), and its import gives the same line again.
+TEST_F(Gedcom, DatesAndPlacesComeBackApartWhateverTheirForm) {
+    struct Date {
+        const char* value;     // DATE in the file; "" for none
+        const char* tree;      // the date's part of the tree line
+        const char* exported;  // DATE in the export
+    } dates[] = {
+        {"(killed in war)", "(killed in war)", "(killed in war)"},
+        {"(died, aged 3)", "(died, aged 3)", "(died, aged 3)"},
+        {"INT 1760 (circa)", "1760 (circa)", "INT 1760 (circa)"},
+        {"abt 1850", "ABT 1850", "ABT 1850"},
+        {"300 B.C.", "300 B.C.", "300 B.C."},
+        {"1850?", "(1850?)", "(1850?)"},
+        {"Spring 1850", "(Spring 1850)", "(Spring 1850)"},
+        {"04 AUG 1900", "4 AUG 1900", "4 AUG 1900"},
+        {"", "", ""},
+    };
+    const char* const places[] = {"", "Verdun", ",,Lyon,France", "Paris, France", ", Kent"};
+    int tree = 0;
+    for (const auto& d : dates)
+        for (const char* place : places) {
+            if (!*d.value && !*place) continue;
+            SCOPED_TRACE(std::string(d.value) + " | " + place);
+            std::string g = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n";
+            if (*d.value) g += std::string("2 DATE ") + d.value + "\n";
+            if (*place) g += std::string("2 PLAC ") + place + "\n";
+            Outcome in = Import("dates.ged", g + "0 TRLR\n");
+            ASSERT_EQ(in.code, 0) << in.err;
+            EXPECT_EQ(in.err, "");
+            int first = ++tree;
+            Load(first);
+            store::LoadPerson(1);
+            const std::string birth = store::PersonBuffer.Birth;
+            // The date first (a phrase keeps its parentheses where a place
+            // follows it), then the place.
+            std::string said = *place || *d.tree != '(' ? d.tree : std::string(d.tree + 1, std::strlen(d.tree) - 2);
+            EXPECT_TRUE(birth.starts_with(*d.tree ? said : "in ")) << birth;
+            EXPECT_TRUE(birth.ends_with(place)) << birth;
+            store::ReleaseRecordTable();
+            ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("dates-out.ged")}).code, 0);
+            std::string indi = RecordOf(s.ReadFile("dates-out.ged"), "I1");
+            std::string expected = "1 BIRT\r\n";
+            if (*d.exported) expected += std::string("2 DATE ") + d.exported + "\r\n";
+            if (*place) expected += std::string("2 PLAC ") + place + "\r\n";
+            EXPECT_NE(indi.find(expected), std::string::npos) << indi;
+            Outcome again = Tool({"import", s.Path("dates-out.ged")});
+            ASSERT_EQ(again.code, 0) << again.err;
+            EXPECT_EQ(again.err, "");
+            EXPECT_EQ(Lines(++tree), Lines(first));
+        }
+}
+
+// A line that cannot hold the date and the whole place keeps the date and
+// the first parts of the place, and says which part went.
+TEST_F(Gedcom, AnEventTooLongForItsLineSaysWhichPartWasCut) {
+    struct Case {
+        const char* date;
+        const char* place;
+        const char* tree;
+        const char* remark;
+    } cases[] = {
+        {"24 MAY 1819", "Kensington Palace,London,Middlesex,England", "24 MAY 1819, Kensington Palace",
+         "BIRT: place \"Kensington Palace,London,Middlesex,England\" cut to \"Kensington Palace\"; the line holds 32 "
+         "characters"},
+        {"(killed in the war)", "Kensington Palace,London", "killed in the war",
+         "BIRT: place \"Kensington Palace,London\" left out; the line holds 32 characters"},
+        {"4 AUG 1900", ",,Chapel Royal,St. James Palace,England", "4 AUG 1900, ,,Chapel Royal",
+         "BIRT: place \",,Chapel Royal,St. James Palace,England\" cut to \",,Chapel Royal\""},
+        {"(a phrase far longer than the line of a tree)", "", "a phrase far longer than the lin",
+         "BIRT: date \"(a phrase far longer than the line of a tree)\" cut to \"(a phrase far longer than the "
+         "lin)\"; the line holds 32 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        std::string g = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE " + std::string(c.date) + "\n";
+        if (*c.place) g += "2 PLAC " + std::string(c.place) + "\n";
+        Outcome in = Import("long.ged", g + "0 TRLR\n");
+        ASSERT_EQ(in.code, 0) << in.err;
+        EXPECT_NE(in.err.find(std::string("@I1@ Ann Lee: ") + c.remark), std::string::npos) << in.err;
+        Load(1);
+        store::LoadPerson(1);
+        EXPECT_EQ(store::PersonBuffer.Birth, c.tree);
+        store::ReleaseRecordTable();
+        std::filesystem::remove(s.Path("tree1.vlm"));
+        s.WriteFile("family.vlm", "");
+    }
+}
+
+// Letters beyond code page 437 become their nearest Latin letters, each
+// word reported as it was and as it is written; a name of which nothing is
+// left is reported lost.
+TEST_F(Gedcom, EveryChangedLetterIsReportedWithItsRecord) {
+    struct Case {
+        const char* script;
+        const char* name;        // NAME in the file
+        const char* place;       // PLAC of the birth
+        const char* first;       // in the tree (code page 437)
+        const char* last;
+        const char* birth;
+        std::vector<std::string> remarks;
+    } cases[] = {
+        {"Polish", "Jan /Zieliński/", "Łódź", "Jan", "Zielinski", "in L\xA2" "dz",
+         {"@I1@ Jan Zieliński: last name: \"Zieliński\" as \"Zielinski\"", "@I1@ Jan Zieliński: birth: \"Łódź\" as \"Lódz\""}},
+        {"Czech", "Antonín /Dvořák/", "Nelahozeves", "Anton\xA1n", "Dvor\xA0k", "in Nelahozeves",
+         {"@I1@ Antonín Dvořák: last name: \"Dvořák\" as \"Dvorák\""}},
+        {"Cyrillic", "Иван /Зыков/", "Москва", "Ivan", "Zykov", "in Moskva",
+         {"first name: \"Иван\" as \"Ivan\"", "last name: \"Зыков\" as \"Zykov\"", "birth: \"Москва\" as \"Moskva\""}},
+        {"Greek, in one script", "Γιώργος /Παπαδόπουλος/", "Αθήνα", "Giorgos", "Papadopoulos", "in Athina",
+         {"first name: \"Γιώργος\" as \"Giorgos\"", "last name: \"Παπαδόπουλος\" as \"Papadopoulos\"",
+          "birth: \"Αθήνα\" as \"Athina\""}},
+        {"Chinese", "秀英 /王/", "北京", "", "", "",
+         {"@I1@ 秀英 王: first name \"秀英\" lost: code page 437 has none of its letters",
+          "@I1@ 秀英 王: last name \"王\" lost: code page 437 has none of its letters",
+          "@I1@ 秀英 王: BIRT: place \"北京\" lost: code page 437 has none of its letters"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string g = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME " + std::string(c.name) + "\n1 BIRT\n2 PLAC " + c.place +
+                        "\n0 TRLR\n";
+        Outcome in = Import("letters.ged", g, {"--verbose"});
+        ASSERT_EQ(in.code, 0) << in.err;
+        for (const auto& remark : c.remarks) EXPECT_NE(in.err.find(remark), std::string::npos) << remark << "\n" << in.err;
+        EXPECT_EQ(Count(in.err, "\n"), c.remarks.size()) << in.err;
+        Load(1);
+        store::LoadPerson(1);
+        EXPECT_EQ(store::PersonBuffer.FirstName, c.first);
+        EXPECT_EQ(store::PersonBuffer.LastName, c.last);
+        EXPECT_EQ(store::PersonBuffer.Birth, c.birth);
+        store::ReleaseRecordTable();
+        std::filesystem::remove(s.Path("tree1.vlm"));
+        s.WriteFile("family.vlm", "");
+    }
+    // Without --verbose, a count of the kind and its first lines.
+    std::string g = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= 5; ++i) g += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Anna /Zielińska/\n";
+    Outcome o = Import("many.ged", g + "0 TRLR\n");
+    EXPECT_NE(o.err.find("5 remarks; by kind (--verbose lists every one):\n  5  letters changed\n"), std::string::npos) << o.err;
+    EXPECT_EQ(Count(o.err, "\"Zielińska\" as \"Zielinska\""), 3u) << o.err;
+}
+
+// Name layouts of other programs: no slashes with SURN or GIVN, the
+// surname first, more than two slashes; and no NAME written back with more
+// than two.
+TEST_F(Gedcom, NamesWithoutOrWithExtraSlashesReadAsGedcomReadersDo) {
+    struct Case {
+        std::string lines;  // NAME and its parts
+        const char* first;
+        const char* middle;
+        const char* last;
+        const char* exported;  // NAME line of the export
+    } cases[] = {
+        {"1 NAME John Smith\n2 SURN Smith\n", "John", "", "Smith", "1 NAME John /Smith/\r\n"},
+        {"1 NAME John Paul Smith\n2 GIVN John Paul\n", "John", "Paul", "Smith", "1 NAME John Paul /Smith/\r\n"},
+        {"1 NAME John Smith\n", "John", "Smith", "", "1 NAME John Smith //\r\n"},
+        {"1 NAME /Ramalingam/ Vejayarani\n2 GIVN Vejayarani\n2 SURN Ramalingam\n", "Vejayarani", "", "Ramalingam",
+         "1 NAME Vejayarani /Ramalingam/\r\n"},
+        {"1 NAME Gerald R/Jr/Ford/\n", "Gerald", "R", "Jr Ford", "1 NAME Gerald R /Jr Ford/\r\n"},
+        {"1 NAME Ann /Smith/Jones/\n2 SURN Smith/Jones\n", "Ann", "", "Smith/Jones", "1 NAME Ann /Smith Jones/\r\n"},
+    };
+    int tree = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Outcome in = Import("names.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n" + c.lines + "0 TRLR\n");
+        ASSERT_EQ(in.code, 0) << in.err;
+        EXPECT_EQ(in.err, "");
+        int first = ++tree;
+        Load(first);
+        store::LoadPerson(1);
+        EXPECT_EQ(store::PersonBuffer.FirstName, c.first);
+        EXPECT_EQ(store::PersonBuffer.MiddleName, c.middle);
+        EXPECT_EQ(store::PersonBuffer.LastName, c.last);
+        store::ReleaseRecordTable();
+        ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("names-out.ged")}).code, 0);
+        std::string ged = s.ReadFile("names-out.ged");
+        EXPECT_NE(ged.find(c.exported), std::string::npos) << ged;
+        ExpectNamesWithTwoSlashesAtMost(ged);
+        ASSERT_EQ(Tool({"import", s.Path("names-out.ged")}).code, 0);
+        EXPECT_EQ(Lines(++tree), Lines(first));
+    }
+    EdgeTree().WriteTo(s, 90, "Slashes in names");
+    ASSERT_EQ(Tool({"export", "90", s.Path("edge.ged")}).code, 0);
+    ExpectNamesWithTwoSlashesAtMost(s.ReadFile("edge.ged"));
+}
+
+// The summary agrees with its numbers, and a remark is never cut short of
+// its reason.
+TEST_F(Gedcom, TheSummaryCountsInTheRightNumberAndRemarksStayWhole) {
+    std::string place(150, 'p');
+    Outcome o = Import("one.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1900\n2 PLAC Leeds," +
+                                      place + "\n0 @F1@ FAM\n1 WIFE @I1@\n0 TRLR\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find(": 1 person and 1 marriage from "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("; 1 remark on standard error."), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("cut to \"Leeds\"; the line holds 32 characters\n"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("\xE2\x80\xA6"), std::string::npos) << o.err;
 }
 
 // Bytes no GEDCOM line should hold are repaired and reported with their

@@ -189,6 +189,8 @@ std::string Likeness(char32_t c) {
 }
 
 bool IsGreek(char32_t c) { return c >= 0x370 && c <= 0x3FF; }
+bool IsGreekO(char32_t c) { return c == 0x3BF || c == 0x3CC || c == 0x39F || c == 0x38C; }
+bool IsGreekU(char32_t c) { return c == 0x3C5 || c == 0x3CD || c == 0x3A5 || c == 0x38E; }
 
 // A word (up to the next blank or line break) with a Greek letter that the
 // code page lacks: all its Greek letters are written in Latin ones, so that
@@ -346,6 +348,7 @@ std::string Utf8ToCp437(std::string_view text, int* dropped, int* changed) {
     int lost = 0, other = 0;
     char last = 0;  // the plain letter last put, for the accents after it
     bool latinGreek = false;
+    char32_t previous = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n') latinGreek = GreekInLatin(text, i);
         char32_t c = NextUtf8(text, i);
@@ -362,7 +365,13 @@ std::string Utf8ToCp437(std::string_view text, int* dropped, int* changed) {
             continue;
         }
         std::size_t before = out.size();
-        PutCp437(out, c, latinGreek, lost, other);
+        if (latinGreek && IsGreekU(c) && IsGreekO(previous)) {  // ου is "ou"
+            out += c == 0x3A5 || c == 0x38E ? 'U' : 'u';
+            ++other;
+        } else {
+            PutCp437(out, c, latinGreek, lost, other);
+        }
+        previous = c;
         last = out.size() == before + 1 && std::isalpha(static_cast<unsigned char>(out.back())) ? out.back() : 0;
     }
     if (dropped) *dropped += lost;

@@ -170,6 +170,16 @@ std::string Importer::EventOf(const Node& event, const FactTag& tag, const std::
         if (n) Use(*n);
     std::string dateValue = date ? Trimmed(date->value) : "", placeValue = place ? Trimmed(place->value) : "";
     std::string words = phrase ? Collapsed(phrase->value) : "";
+    // A part of which code page 437 has no letter at all is lost.
+    for (auto [part, name, node] : {std::tuple{&placeValue, "place", place}, std::tuple{&dateValue, "date", date}}) {
+        int changed = 0;
+        std::string written = Utf8ToCp437(*part, nullptr, &changed);
+        if (changed == 0 || std::any_of(written.begin(), written.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        Remember(node->line, std::string(name) + " lost", who + ": " + event.tag + ": " + name + " \"" + Clipped(*part, 60) +
+                                                        "\" lost: code page 437 has none of its letters");
+        part->clear();
+    }
     auto line = [&] { return EventLineText(tag, EventText(dateValue, words, placeValue)); };
     auto fits = [](const std::string& text) { return Utf8ToCp437(text).size() <= store::DateLength; };
     std::string text = line();
