@@ -347,7 +347,7 @@ TEST_F(Gedcom, EventTextsSplitIntoDateAndPlaceAndComeBack) {
         {"1760 (circa), ,,Lyon,France", "INT 1760 (circa)", ",,Lyon,France"},
         {"(1850?), Ohio", "(1850?)", "Ohio"},
         // as people type them: no place without its mark or a capital
-        {"1900 or 1901", "(1900 or 1901)", ""},
+        {"1900 or 1901", "INT 1900 (1900 or 1901)", ""},
         {"(unknown)", "((unknown))", ""},
     };
     for (const auto& c : cases) {
