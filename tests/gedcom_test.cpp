@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <functional>
 #include <sstream>
 
@@ -1100,6 +1102,161 @@ protected:
         EXPECT_LE(used, 2222);
     }
 };
+
+// What a GEDCOM file says of one person or family: each fact by its key
+// ("name", "sex", "BIRT date", "DIV"...) and the links in the file's order.
+struct RecordFacts {
+    std::map<std::string, std::string> facts;
+    std::map<std::string, std::vector<std::string>> links;  // FAMS, FAMC, HUSB, WIFE, CHIL: xrefs
+};
+
+// A DATE value by what it says: a date in its normal form, an interpreted
+// date with its words, the words of a phrase, or the value as it stands.
+std::string DateSays(const std::string& value) {
+    std::string v = value;
+    v.erase(0, v.find_first_not_of(' '));
+    v.erase(v.find_last_not_of(' ') + 1);
+    if (auto date = gedcom::NormalDate(v)) return *date;
+    if (v.size() >= 2 && v.front() == '(' && v.back() == ')') return v.substr(1, v.size() - 2);
+    if (v.starts_with("INT ") && v.find('(') != std::string::npos) {
+        std::size_t open = v.find('(');
+        return gedcom::NormalDate(v.substr(4, open - 4)).value_or("?") + " " + v.substr(open);
+    }
+    return v;
+}
+
+std::map<std::string, RecordFacts> ReadFacts(const std::string& bytes) {
+    std::string charset;
+    gedcom::Document doc;
+    EXPECT_FALSE(gedcom::ParseText(gedcom::DecodeFile(bytes, charset), doc).has_value());
+    std::map<std::string, RecordFacts> records;
+    for (int r : doc.records) {
+        const gedcom::Node& record = doc.nodes[static_cast<std::size_t>(r)];
+        if (record.tag != "INDI" && record.tag != "FAM") continue;
+        RecordFacts& f = records[record.xref];
+        for (int i : record.children) {
+            const gedcom::Node& n = doc.nodes[static_cast<std::size_t>(i)];
+            const gedcom::Node* type = gedcom::FirstChild(doc, n, "TYPE");
+            if (n.tag == "NAME" && !type && !f.facts.count("name")) {
+                std::string name = n.value;
+                std::replace(name.begin(), name.end(), '/', ' ');
+                std::istringstream words(name);
+                std::string word, flat;
+                while (words >> word) flat += (flat.empty() ? "" : " ") + word;
+                if (!flat.empty()) f.facts["name"] = flat;
+            } else if (n.tag == "SEX" && !n.value.empty()) {
+                char c = static_cast<char>(std::toupper(static_cast<unsigned char>(n.value[0])));
+                f.facts["sex"] = c == 'M' || c == 'F' ? std::string(1, c) : "U";
+            } else if (std::string("BIRT CHR BAPM DEAT BURI CREM MARR DIV").find(n.tag) != std::string::npos &&
+                       !f.facts.count(n.tag) && !f.facts.count(n.tag + " date") && !f.facts.count(n.tag + " place")) {
+                const gedcom::Node* date = gedcom::FirstChild(doc, n, "DATE");
+                const gedcom::Node* place = gedcom::FirstChild(doc, n, "PLAC");
+                if (n.value == "N" || n.value == "n") f.facts[n.tag] = "N";
+                else if (!date && !place) f.facts[n.tag] = "Y";
+                if (date) f.facts[n.tag + " date"] = DateSays(date->value);
+                if (place) f.facts[n.tag + " place"] = place->value;
+            } else if (n.pointer && std::string("FAMS FAMC HUSB WIFE CHIL").find(n.tag) != std::string::npos) {
+                auto& list = f.links[n.tag];
+                if (std::find(list.begin(), list.end(), gedcom::PointerOf(n)) == list.end()) list.push_back(gedcom::PointerOf(n));
+            }
+        }
+    }
+    return records;
+}
+
+// Walks a file and the export of its import side by side from the root:
+// every fact of a person or family reached comes back in the export or is
+// named by a remark of the import about that record, and so does every
+// record not reached.
+void ExpectEveryFactBackOrReported(const std::string& original, const std::string& exported, const std::string& report) {
+    auto before = ReadFacts(original), after = ReadFacts(exported);
+    // The remarks about each record: the lines that name its xref.
+    std::map<std::string, std::string> remarks;
+    for (const auto& line : platform::SplitLines(report))
+        for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + 1)) {
+            std::size_t end = line.find('@', at + 1);
+            if (end == std::string::npos) break;
+            remarks[line.substr(at + 1, end - at - 1)] += line + "\n";
+            at = end;
+        }
+    auto named = [&](const std::string& xref, const std::string& word) {
+        auto it = remarks.find(xref);
+        return it != remarks.end() && it->second.find(word) != std::string::npos;
+    };
+    auto leftOut = [&](const std::string& xref) { return named(xref, "left out, the tree is full"); };
+    const std::map<std::string, std::string> field = {{"BIRT", "birth"}, {"CHR", "birth"},  {"BAPM", "birth"},
+                                                      {"DEAT", "death"}, {"BURI", "death"}, {"CREM", "death"},
+                                                      {"MARR", "marriage"}, {"DIV", "divorce"}, {"name", "name"},
+                                                      {"sex", "SEX"}};
+    std::map<std::string, std::string> match = {{"I1", "I1"}};  // the root, imported with --root @I1@
+    std::vector<std::pair<std::string, std::string>> todo = {*match.begin()};
+    int facts = 0, reported = 0;
+    while (!todo.empty()) {
+        auto [was, is] = todo.back();
+        todo.pop_back();
+        const RecordFacts &a = before[was], &b = after[is];
+        for (const auto& [key, value] : a.facts) {
+            std::string tag = key.substr(0, key.find(' '));
+            ++facts;
+            auto it = b.facts.find(key);
+            if (it != b.facts.end() && it->second == value) continue;
+            // Born or deceased without date or place: a later event says so.
+            bool implied = value == "Y" && (tag == "BIRT" || ((tag == "DEAT" || tag == "BURI") &&
+                                                              (b.facts.count("BURI date") || b.facts.count("CREM date") ||
+                                                               b.facts.count("BURI place") || b.facts.count("CREM place"))));
+            if (implied) continue;
+            ++reported;
+            EXPECT_TRUE(named(was, tag) || named(was, field.at(tag)))
+                << "@" << was << "@ " << key << " \"" << value << "\" is \""
+                << (it == b.facts.end() ? "missing" : it->second) << "\" in the export as @" << is << "@, unreported";
+        }
+        for (const auto& [tag, links] : a.links) {
+            std::vector<std::string> kept;
+            for (const auto& x : links)
+                if (!leftOut(x) && !named(was, "@" + x + "@") && !named(x, "@" + was + "@")) kept.push_back(x);
+            auto it = b.links.find(tag);
+            std::vector<std::string> back = it == b.links.end() ? std::vector<std::string>{} : it->second;
+            if (kept.size() != back.size()) {
+                ADD_FAILURE() << "@" << was << "@ " << tag << ": " << kept.size() << " links, " << back.size()
+                              << " in the export as @" << is << "@";
+                continue;
+            }
+            if (tag == "FAMC" && kept.size() > 1) continue;  // the father's family goes first; the families check them
+            for (std::size_t k = 0; k < kept.size(); ++k) {
+                auto [known, added] = match.emplace(kept[k], back[k]);
+                if (added)
+                    todo.push_back(*known);
+                else
+                    EXPECT_EQ(known->second, back[k]) << "@" << was << "@ " << tag << " @" << kept[k] << "@";
+            }
+        }
+    }
+    for (const auto& [xref, record] : before)
+        EXPECT_TRUE(match.count(xref) || leftOut(xref)) << "@" << xref << "@ neither in the export nor reported";
+    EXPECT_GT(facts, 0);
+    std::cout << "[ facts    ] " << facts << " facts of " << match.size() << " records walked, " << reported
+              << " of them named by the report\n";
+}
+
+// The example family and royal92 around Queen Victoria: every fact of the
+// file comes back from the export of its import, or the import's report
+// names it.
+TEST_F(GedcomSamples, EveryFactComesBackFromTheExportOrIsReported) {
+    const std::string example = std::string(VELMORA_SOURCE_DIR) + "/examples/family.ged";
+    for (const std::string& path : {example, Sample("royal92.ged")}) {
+        SCOPED_TRACE(path);
+        if (path.empty()) GTEST_SKIP() << "royal92.ged not found (set VELMORA_GEDCOM_SAMPLES)";
+        store::ReleaseRecordTable();
+        std::filesystem::remove(s.Path("tree1.vlm"));
+        s.WriteFile("family.vlm", "");
+        Outcome in = Tool({"import", "--verbose", "--root", "@I1@", path});
+        ASSERT_EQ(in.code, 0) << in.err;
+        ASSERT_EQ(Tool({"export", "1", s.Path("walk.ged")}).code, 0);
+        std::ifstream file(path, std::ios::binary);
+        std::string original((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ExpectEveryFactBackOrReported(original, s.ReadFile("walk.ged"), in.err);
+    }
+}
 
 // Imported, exported and imported again: the same tree to the byte.
 TEST_F(GedcomSamples, ComeBackIdenticallyFromTheirExport) {
