@@ -132,13 +132,12 @@ std::string DateEscaped(const std::string& date) {
 
 // An event line as the event it stands for: a date and a place, a place
 // alone, or the bare event, with the "Y" that GEDCOM 5.5.1 allows on a few
-// tags only (without it a divorce could read as a line that says nothing).
+// tags only (5.5.1 has none on DIV: a bare DIV line is the divorce).
 void PutEvent(std::string& out, std::span<const FactTag> tags, const std::string& text) {
     if (text.empty()) return;
     EventLine line = ReadEventLine(Utf8(text), tags);
     if (line.text.empty()) {
-        bool y = line.tag == "BIRT" || line.tag == "CHR" || line.tag == "DEAT" || line.tag == "MARR" ||
-                 line.tag == "DIV";
+        bool y = line.tag == "BIRT" || line.tag == "CHR" || line.tag == "DEAT" || line.tag == "MARR";
         PutLine(out, 1, line.tag, y ? "Y" : "");
         return;
     }
