@@ -823,6 +823,7 @@ TEST_F(Gedcom, NamesWithoutOrWithExtraSlashesReadAsGedcomReadersDo) {
         {"1 NAME John Smith\n2 SURN Smith\n", "John", "", "Smith", "1 NAME John /Smith/\r\n"},
         {"1 NAME John Paul Smith\n2 GIVN John Paul\n", "John", "Paul", "Smith", "1 NAME John Paul /Smith/\r\n"},
         {"1 NAME John Smith\n", "John", "Smith", "", "1 NAME John Smith //\r\n"},
+        {"1 NAME John,Smith\n2 SURN Smith\n", "John", "Smith", "Smith", "1 NAME John Smith /Smith/\r\n"},
         {"1 NAME /Ramalingam/ Vejayarani\n2 GIVN Vejayarani\n2 SURN Ramalingam\n", "Vejayarani", "", "Ramalingam",
          "1 NAME Vejayarani /Ramalingam/\r\n"},
         {"1 NAME Gerald R/Jr/Ford/\n", "Gerald", "R", "Jr Ford", "1 NAME Gerald R /Jr Ford/\r\n"},

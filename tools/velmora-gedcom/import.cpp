@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <queue>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -328,23 +329,26 @@ void Importer::ReadNames(const Node& indi, PersonIn& p) {
         const std::string& v = n.value;
         std::size_t a = v.find('/');
         if (a == std::string::npos) {
-            l.given = Collapsed(v);
-            std::string surn = flat(part(n, "SURN")), givn = flat(part(n, "GIVN")), whole = flat(v);
-            std::size_t words = std::count(l.given.begin(), l.given.end(), ' ') + 1;
-            auto firstWords = [&](std::size_t k) {
-                std::size_t at = 0;
-                for (std::size_t i = 0; i < k; ++i) at = l.given.find(' ', at) + 1;
-                return l.given.substr(0, at - 1);
+            auto wordsOf = [](const std::string& text) {
+                std::vector<std::string> words;
+                std::istringstream in(text);
+                for (std::string w; in >> w;) words.push_back(w);
+                return words;
             };
-            if (!surn.empty() && whole.size() > surn.size() && whole.ends_with(" " + surn)) {
-                std::size_t k = words - (std::count(surn.begin(), surn.end(), ' ') + 1);
-                l.surname = l.given.substr(firstWords(k).size() + 1);
-                l.given = firstWords(k);
-            } else if (!givn.empty() && whole.size() > givn.size() && whole.starts_with(givn + " ")) {
-                std::size_t k = std::count(givn.begin(), givn.end(), ' ') + 1;
-                l.surname = l.given.substr(firstWords(k).size() + 1);
-                l.given = firstWords(k);
-            }
+            auto join = [](auto from, auto to) {
+                std::string text;
+                for (auto w = from; w != to; ++w) text += (text.empty() ? "" : " ") + *w;
+                return text;
+            };
+            std::vector<std::string> words = wordsOf(v), upper = wordsOf(Upper(v));
+            std::vector<std::string> surn = wordsOf(flat(part(n, "SURN"))), givn = wordsOf(flat(part(n, "GIVN")));
+            std::size_t cut = 0;  // the words of the given name
+            if (!surn.empty() && surn.size() < words.size() && std::equal(surn.rbegin(), surn.rend(), upper.rbegin()))
+                cut = words.size() - surn.size();
+            else if (!givn.empty() && givn.size() < words.size() && std::equal(givn.begin(), givn.end(), upper.begin()))
+                cut = givn.size();
+            l.given = cut ? join(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(cut)) : Collapsed(v);
+            if (cut) l.surname = join(words.begin() + static_cast<std::ptrdiff_t>(cut), words.end());
             return l;
         }
         std::size_t b = v.find('/', a + 1);
