@@ -215,8 +215,8 @@ std::string Importer::EventOf(const Node& event, const FactTag& tag, const std::
     while (!fits(text) && !dateValue.empty()) {
         bool phrased = dateValue.size() >= 2 && dateValue.front() == '(' && dateValue.back() == ')';
         std::string inner = phrased ? dateValue.substr(1, dateValue.size() - 2) : dateValue;
-        do inner.pop_back();
-        while (!inner.empty() && (static_cast<unsigned char>(inner.back()) & 0xC0) == 0x80);
+        while (!inner.empty() && (static_cast<unsigned char>(inner.back()) & 0xC0) == 0x80) inner.pop_back();
+        if (!inner.empty()) inner.pop_back();  // the whole of the last character
         inner = Trimmed(inner);
         dateValue = phrased && !inner.empty() ? "(" + inner + ")" : inner;
         text = line();
