@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <functional>
 #include <sstream>
 
@@ -339,11 +342,21 @@ TEST_F(Gedcom, EventTextsSplitIntoDateAndPlaceAndComeBack) {
         {"abt 1850, Ohio", "(abt 1850, Ohio)", "Ohio"},
         {"Boston", "(Boston)", ""},
         {"12.05.1900", "(12.05.1900)", ""},
+        // as the import writes a date and a place that would run together
+        {"(killed in the war), Verdun", "(killed in the war)", "Verdun"},
+        {"(died, aged 3), Bonn", "(died, aged 3)", "Bonn"},
+        {"4 AUG 1900, ,,London,England", "4 AUG 1900", ",,London,England"},
+        {"1760 (circa), ,,Lyon,France", "INT 1760 (circa)", ",,Lyon,France"},
+        {"(1850?), Ohio", "(1850?)", "Ohio"},
+        // as people type them: no place without its mark or a capital
+        {"1900 or 1901", "INT 1900 (1900 or 1901)", ""},
+        {"(unknown)", "((unknown))", ""},
     };
     for (const auto& c : cases) {
         gedcom::EventValue e = gedcom::SplitEvent(c.text);
         EXPECT_EQ(e.date, c.date) << c.text;
         EXPECT_EQ(e.place, c.place) << c.text;
+        EXPECT_EQ(gedcom::EventText(e.date, "", e.place), c.text);
     }
     for (const char* text : EventTexts) {
         gedcom::EventValue e = gedcom::SplitEvent(gedcom::Cp437ToUtf8(text));
@@ -573,6 +586,285 @@ TEST_F(Gedcom, NamesKeepTheirWholeGivenPartAndNoBlankFromACut) {
     store::LoadPerson(3);
     EXPECT_EQ(store::PersonBuffer.FirstName, "Mary Ann");  // GIVN marks where the first name ends
     EXPECT_NE(o.err.find("last name cut to 15 characters: \"Abcdefghijklmno\""), std::string::npos) << o.err;
+}
+
+// The lines of one record of an export, from its "0 @xref@" line to the next
+// record.
+std::string RecordOf(const std::string& ged, const std::string& xref) {
+    std::size_t at = ged.find("0 @" + xref + "@ ");
+    if (at == std::string::npos) return {};
+    return ged.substr(at, ged.find("\r\n0 ", at) - at + 2);
+}
+
+// Every NAME line of an export holds no more than the two slashes around
+// the surname.
+void ExpectNamesWithTwoSlashesAtMost(const std::string& ged) {
+    for (const auto& line : platform::SplitLines(ged))
+        if (line.starts_with("1 NAME ")) {
+            EXPECT_LE(Count(line, "/"), 2u) << line;
+        }
+}
+
+// Y, N and a date on an event: N says it did not happen and is left out,
+// with a remark; Y and a date are the event, and the export says so.
+TEST_F(Gedcom, EventsSaidNotToHaveHappenedAreLeftOut) {
+    struct Case {
+        const char* name;
+        std::string family, person;  // lines after the FAM's HUSB and WIFE, after @I1@'s NAME
+        const char* field;           // "divorce", "marriage" or "death"
+        const char* tree;
+        const char* exported;  // in the export; "" for nothing of the tag
+        const char* remark;    // "" for none
+    } cases[] = {
+        {"DIV N", "1 DIV N\n1 MARR\n2 DATE 10 FEB 1840\n", "", "divorce", "", "",
+         ":10: @F1@ (Albert Coburg and Victoria Hanover): 1 DIV N left out: the file says this did not happen"},
+        {"DIV n in lower case", "1 DIV n\n", "", "divorce", "", "", "1 DIV n left out"},
+        {"DIV Y", "1 DIV Y\n", "", "divorce", "divorced", "1 DIV\r\n", ""},
+        {"DIV without a value", "1 DIV\n", "", "divorce", "divorced", "1 DIV\r\n", ""},
+        {"dated divorce", "1 DIV\n2 DATE 1 MAR 1901\n", "", "divorce", "1 MAR 1901", "1 DIV\r\n2 DATE 1 MAR 1901\r\n", ""},
+        {"MARR N", "1 MARR N\n", "", "marriage", "", "", "1 MARR N left out"},
+        {"DEAT N, burial still taken", "", "1 DEAT N\n1 BURI\n2 PLAC Windsor\n", "death", "bur. in Windsor",
+         "1 BURI\r\n2 PLAC Windsor\r\n", "1 DEAT N left out"},
+        {"DEAT with a text", "", "1 DEAT Whitesides Cemetery\n2 DATE 1890\n", "death", "1890", "1 DEAT\r\n2 DATE 1890\r\n",
+         "@I1@ Victoria Hanover: DEAT \"Whitesides Cemetery\" not carried over: the tree keeps an event's date and place "
+         "only"},
+        {"bare death and a dated burial", "", "1 DEAT Y\n1 BURI\n2 DATE 3 JUN 1950\n2 PLAC Windsor\n", "death",
+         "bur. 3 JUN 1950, Windsor", "1 BURI\r\n2 DATE 3 JUN 1950\r\n2 PLAC Windsor\r\n", ""},
+        {"bare death and a bare burial", "", "1 DEAT Y\n1 BURI\n", "death", "deceased", "1 DEAT Y\r\n", ""},
+    };
+    int tree = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string g = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Victoria /Hanover/\n" + c.person +
+                        "0 @I2@ INDI\n1 NAME Albert /Coburg/\n0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n" + c.family +
+                        "0 TRLR\n";
+        Outcome in = Import("events.ged", g, {"--verbose"});
+        ASSERT_EQ(in.code, 0) << in.err;
+        if (*c.remark)
+            EXPECT_NE(in.err.find(c.remark), std::string::npos) << in.err;
+        else
+            EXPECT_EQ(in.err, "");
+        int first = ++tree;
+        Load(first);
+        store::LoadPerson(1);
+        store::LoadCouple(3);
+        std::string field = std::string(c.field) == "divorce"    ? store::CoupleBuffer.Divorce
+                            : std::string(c.field) == "marriage" ? store::CoupleBuffer.Marriage
+                                                                 : store::PersonBuffer.Death;
+        EXPECT_EQ(field, c.tree);
+        store::ReleaseRecordTable();
+        ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("events-out.ged")}).code, 0);
+        std::string ged = s.ReadFile("events-out.ged");
+        if (*c.exported) {
+            EXPECT_NE(ged.find(c.exported), std::string::npos) << ged;
+        } else {
+            EXPECT_EQ(ged.find(std::string("1 ") + (c.field[0] == 'd' ? "DIV" : "MARR")), std::string::npos) << ged;
+        }
+        Outcome again = Tool({"import", s.Path("events-out.ged")});
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_EQ(again.err, "");
+        EXPECT_EQ(Lines(++tree), Lines(first));
+    }
+}
+
+// Every date form beside every kind of place: the tree line shows both,
+// the export gives both back apart and exactly (a form no reader knows as
+// a phrase of the same words), and its import gives the same line again.
+TEST_F(Gedcom, DatesAndPlacesComeBackApartWhateverTheirForm) {
+    struct Date {
+        const char* value;     // DATE in the file; "" for none
+        const char* tree;      // the date's part of the tree line
+        const char* exported;  // DATE in the export
+    } dates[] = {
+        {"(killed in war)", "(killed in war)", "(killed in war)"},
+        {"(died, aged 3)", "(died, aged 3)", "(died, aged 3)"},
+        {"INT 1760 (circa)", "1760 (circa)", "INT 1760 (circa)"},
+        {"abt 1850", "ABT 1850", "ABT 1850"},
+        {"300 B.C.", "300 B.C.", "300 B.C."},
+        {"1850?", "(1850?)", "(1850?)"},
+        {"Spring 1850", "(Spring 1850)", "(Spring 1850)"},
+        {"04 AUG 1900", "4 AUG 1900", "4 AUG 1900"},
+        {"", "", ""},
+    };
+    const char* const places[] = {"", "Verdun", ",,Lyon,France", "Paris, France", ", Kent"};
+    int tree = 0;
+    for (const auto& d : dates)
+        for (const char* place : places) {
+            if (!*d.value && !*place) continue;
+            SCOPED_TRACE(std::string(d.value) + " | " + place);
+            std::string g = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n";
+            if (*d.value) g += std::string("2 DATE ") + d.value + "\n";
+            if (*place) g += std::string("2 PLAC ") + place + "\n";
+            Outcome in = Import("dates.ged", g + "0 TRLR\n");
+            ASSERT_EQ(in.code, 0) << in.err;
+            EXPECT_EQ(in.err, "");
+            int first = ++tree;
+            Load(first);
+            store::LoadPerson(1);
+            const std::string birth = store::PersonBuffer.Birth;
+            // The date first (a phrase keeps its parentheses where a place
+            // follows it), then the place.
+            std::string said = *place || *d.tree != '(' ? d.tree : std::string(d.tree + 1, std::strlen(d.tree) - 2);
+            EXPECT_TRUE(birth.starts_with(*d.tree ? said : "in ")) << birth;
+            EXPECT_TRUE(birth.ends_with(place)) << birth;
+            store::ReleaseRecordTable();
+            ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("dates-out.ged")}).code, 0);
+            std::string indi = RecordOf(s.ReadFile("dates-out.ged"), "I1");
+            std::string expected = "1 BIRT\r\n";
+            if (*d.exported) expected += std::string("2 DATE ") + d.exported + "\r\n";
+            if (*place) expected += std::string("2 PLAC ") + place + "\r\n";
+            EXPECT_NE(indi.find(expected), std::string::npos) << indi;
+            Outcome again = Tool({"import", s.Path("dates-out.ged")});
+            ASSERT_EQ(again.code, 0) << again.err;
+            EXPECT_EQ(again.err, "");
+            EXPECT_EQ(Lines(++tree), Lines(first));
+        }
+}
+
+// A line that cannot hold the date and the whole place keeps the date and
+// the first parts of the place, and says which part went.
+TEST_F(Gedcom, AnEventTooLongForItsLineSaysWhichPartWasCut) {
+    struct Case {
+        const char* date;
+        const char* place;
+        const char* tree;
+        const char* remark;
+    } cases[] = {
+        {"24 MAY 1819", "Kensington Palace,London,Middlesex,England", "24 MAY 1819, Kensington Palace",
+         "BIRT: place \"Kensington Palace,London,Middlesex,England\" cut to \"Kensington Palace\"; the line holds 32 "
+         "characters"},
+        {"(killed in the war)", "Kensington Palace,London", "killed in the war",
+         "BIRT: place \"Kensington Palace,London\" left out; the line holds 32 characters"},
+        {"4 AUG 1900", ",,Chapel Royal,St. James Palace,England", "4 AUG 1900, ,,Chapel Royal",
+         "BIRT: place \",,Chapel Royal,St. James Palace,England\" cut to \",,Chapel Royal\""},
+        {"(a phrase far longer than the line of a tree)", "", "a phrase far longer than the lin",
+         "BIRT: date \"(a phrase far longer than the line of a tree)\" cut to \"(a phrase far longer than the "
+         "lin)\"; the line holds 32 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        std::string g = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE " + std::string(c.date) + "\n";
+        if (*c.place) g += "2 PLAC " + std::string(c.place) + "\n";
+        Outcome in = Import("long.ged", g + "0 TRLR\n");
+        ASSERT_EQ(in.code, 0) << in.err;
+        EXPECT_NE(in.err.find(std::string("@I1@ Ann Lee: ") + c.remark), std::string::npos) << in.err;
+        Load(1);
+        store::LoadPerson(1);
+        EXPECT_EQ(store::PersonBuffer.Birth, c.tree);
+        store::ReleaseRecordTable();
+        std::filesystem::remove(s.Path("tree1.vlm"));
+        s.WriteFile("family.vlm", "");
+    }
+}
+
+// Letters beyond code page 437 become their nearest Latin letters, each
+// word reported as it was and as it is written; a name of which nothing is
+// left is reported lost.
+TEST_F(Gedcom, EveryChangedLetterIsReportedWithItsRecord) {
+    struct Case {
+        const char* script;
+        const char* name;        // NAME in the file
+        const char* place;       // PLAC of the birth
+        const char* first;       // in the tree (code page 437)
+        const char* last;
+        const char* birth;
+        std::vector<std::string> remarks;
+    } cases[] = {
+        {"Polish", "Jan /Zieliński/", "Łódź", "Jan", "Zielinski", "in L\xA2" "dz",
+         {"@I1@ Jan Zieliński: last name: \"Zieliński\" as \"Zielinski\"", "@I1@ Jan Zieliński: birth: \"Łódź\" as \"Lódz\""}},
+        {"Czech", "Antonín /Dvořák/", "Nelahozeves", "Anton\xA1n", "Dvor\xA0k", "in Nelahozeves",
+         {"@I1@ Antonín Dvořák: last name: \"Dvořák\" as \"Dvorák\""}},
+        {"Cyrillic", "Иван /Зыков/", "Москва", "Ivan", "Zykov", "in Moskva",
+         {"first name: \"Иван\" as \"Ivan\"", "last name: \"Зыков\" as \"Zykov\"", "birth: \"Москва\" as \"Moskva\""}},
+        {"Greek, in one script", "Γιώργος /Παπαδόπουλος/", "Αθήνα", "Giorgos", "Papadopoulos", "in Athina",
+         {"first name: \"Γιώργος\" as \"Giorgos\"", "last name: \"Παπαδόπουλος\" as \"Papadopoulos\"",
+          "birth: \"Αθήνα\" as \"Athina\""}},
+        {"Chinese", "秀英 /王/", "北京", "", "", "",
+         {"@I1@ 秀英 王: first name \"秀英\" lost: code page 437 has none of its letters",
+          "@I1@ 秀英 王: last name \"王\" lost: code page 437 has none of its letters",
+          "@I1@ 秀英 王: BIRT: place \"北京\" lost: code page 437 has none of its letters"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string g = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME " + std::string(c.name) + "\n1 BIRT\n2 PLAC " + c.place +
+                        "\n0 TRLR\n";
+        Outcome in = Import("letters.ged", g, {"--verbose"});
+        ASSERT_EQ(in.code, 0) << in.err;
+        for (const auto& remark : c.remarks) EXPECT_NE(in.err.find(remark), std::string::npos) << remark << "\n" << in.err;
+        EXPECT_EQ(Count(in.err, "\n"), c.remarks.size()) << in.err;
+        Load(1);
+        store::LoadPerson(1);
+        EXPECT_EQ(store::PersonBuffer.FirstName, c.first);
+        EXPECT_EQ(store::PersonBuffer.LastName, c.last);
+        EXPECT_EQ(store::PersonBuffer.Birth, c.birth);
+        store::ReleaseRecordTable();
+        std::filesystem::remove(s.Path("tree1.vlm"));
+        s.WriteFile("family.vlm", "");
+    }
+    // Without --verbose, a count of the kind and its first lines.
+    std::string g = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= 5; ++i) g += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Anna /Zielińska/\n";
+    Outcome o = Import("many.ged", g + "0 TRLR\n");
+    EXPECT_NE(o.err.find("5 remarks; by kind (--verbose lists every one):\n  5  letters changed\n"), std::string::npos) << o.err;
+    EXPECT_EQ(Count(o.err, "\"Zielińska\" as \"Zielinska\""), 3u) << o.err;
+}
+
+// Name layouts of other programs: no slashes with SURN or GIVN, the
+// surname first, more than two slashes; and no NAME written back with more
+// than two.
+TEST_F(Gedcom, NamesWithoutOrWithExtraSlashesReadAsGedcomReadersDo) {
+    struct Case {
+        std::string lines;  // NAME and its parts
+        const char* first;
+        const char* middle;
+        const char* last;
+        const char* exported;  // NAME line of the export
+    } cases[] = {
+        {"1 NAME John Smith\n2 SURN Smith\n", "John", "", "Smith", "1 NAME John /Smith/\r\n"},
+        {"1 NAME John Paul Smith\n2 GIVN John Paul\n", "John", "Paul", "Smith", "1 NAME John Paul /Smith/\r\n"},
+        {"1 NAME John Smith\n", "John", "Smith", "", "1 NAME John Smith //\r\n"},
+        {"1 NAME John,Smith\n2 SURN Smith\n", "John", "Smith", "Smith", "1 NAME John Smith /Smith/\r\n"},
+        {"1 NAME /Ramalingam/ Vejayarani\n2 GIVN Vejayarani\n2 SURN Ramalingam\n", "Vejayarani", "", "Ramalingam",
+         "1 NAME Vejayarani /Ramalingam/\r\n"},
+        {"1 NAME Gerald R/Jr/Ford/\n", "Gerald", "R", "Jr Ford", "1 NAME Gerald R /Jr Ford/\r\n"},
+        {"1 NAME Ann /Smith/Jones/\n2 SURN Smith/Jones\n", "Ann", "", "Smith/Jones", "1 NAME Ann /Smith Jones/\r\n"},
+    };
+    int tree = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Outcome in = Import("names.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n" + c.lines + "0 TRLR\n");
+        ASSERT_EQ(in.code, 0) << in.err;
+        EXPECT_EQ(in.err, "");
+        int first = ++tree;
+        Load(first);
+        store::LoadPerson(1);
+        EXPECT_EQ(store::PersonBuffer.FirstName, c.first);
+        EXPECT_EQ(store::PersonBuffer.MiddleName, c.middle);
+        EXPECT_EQ(store::PersonBuffer.LastName, c.last);
+        store::ReleaseRecordTable();
+        ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("names-out.ged")}).code, 0);
+        std::string ged = s.ReadFile("names-out.ged");
+        EXPECT_NE(ged.find(c.exported), std::string::npos) << ged;
+        ExpectNamesWithTwoSlashesAtMost(ged);
+        ASSERT_EQ(Tool({"import", s.Path("names-out.ged")}).code, 0);
+        EXPECT_EQ(Lines(++tree), Lines(first));
+    }
+    EdgeTree().WriteTo(s, 90, "Slashes in names");
+    ASSERT_EQ(Tool({"export", "90", s.Path("edge.ged")}).code, 0);
+    ExpectNamesWithTwoSlashesAtMost(s.ReadFile("edge.ged"));
+}
+
+// The summary agrees with its numbers, and a remark is never cut short of
+// its reason.
+TEST_F(Gedcom, TheSummaryCountsInTheRightNumberAndRemarksStayWhole) {
+    std::string place(150, 'p');
+    Outcome o = Import("one.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1900\n2 PLAC Leeds," +
+                                      place + "\n0 @F1@ FAM\n1 WIFE @I1@\n0 TRLR\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find(": 1 person and 1 marriage from "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("; 1 remark on standard error."), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("cut to \"Leeds\"; the line holds 32 characters\n"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("\xE2\x80\xA6"), std::string::npos) << o.err;
 }
 
 // Bytes no GEDCOM line should hold are repaired and reported with their
@@ -822,6 +1114,161 @@ protected:
         EXPECT_LE(used, 2222);
     }
 };
+
+// What a GEDCOM file says of one person or family: each fact by its key
+// ("name", "sex", "BIRT date", "DIV"...) and the links in the file's order.
+struct RecordFacts {
+    std::map<std::string, std::string> facts;
+    std::map<std::string, std::vector<std::string>> links;  // FAMS, FAMC, HUSB, WIFE, CHIL: xrefs
+};
+
+// A DATE value by what it says: a date in its normal form, an interpreted
+// date with its words, the words of a phrase, or the value as it stands.
+std::string DateSays(const std::string& value) {
+    std::string v = value;
+    v.erase(0, v.find_first_not_of(' '));
+    v.erase(v.find_last_not_of(' ') + 1);
+    if (auto date = gedcom::NormalDate(v)) return *date;
+    if (v.size() >= 2 && v.front() == '(' && v.back() == ')') return v.substr(1, v.size() - 2);
+    if (v.starts_with("INT ") && v.find('(') != std::string::npos) {
+        std::size_t open = v.find('(');
+        return gedcom::NormalDate(v.substr(4, open - 4)).value_or("?") + " " + v.substr(open);
+    }
+    return v;
+}
+
+std::map<std::string, RecordFacts> ReadFacts(const std::string& bytes) {
+    std::string charset;
+    gedcom::Document doc;
+    EXPECT_FALSE(gedcom::ParseText(gedcom::DecodeFile(bytes, charset), doc).has_value());
+    std::map<std::string, RecordFacts> records;
+    for (int r : doc.records) {
+        const gedcom::Node& record = doc.nodes[static_cast<std::size_t>(r)];
+        if (record.tag != "INDI" && record.tag != "FAM") continue;
+        RecordFacts& f = records[record.xref];
+        for (int i : record.children) {
+            const gedcom::Node& n = doc.nodes[static_cast<std::size_t>(i)];
+            const gedcom::Node* type = gedcom::FirstChild(doc, n, "TYPE");
+            if (n.tag == "NAME" && !type && !f.facts.count("name")) {
+                std::string name = n.value;
+                std::replace(name.begin(), name.end(), '/', ' ');
+                std::istringstream words(name);
+                std::string word, flat;
+                while (words >> word) flat += (flat.empty() ? "" : " ") + word;
+                if (!flat.empty()) f.facts["name"] = flat;
+            } else if (n.tag == "SEX" && !n.value.empty()) {
+                char c = static_cast<char>(std::toupper(static_cast<unsigned char>(n.value[0])));
+                f.facts["sex"] = c == 'M' || c == 'F' ? std::string(1, c) : "U";
+            } else if (std::string("BIRT CHR BAPM DEAT BURI CREM MARR DIV").find(n.tag) != std::string::npos &&
+                       !f.facts.count(n.tag) && !f.facts.count(n.tag + " date") && !f.facts.count(n.tag + " place")) {
+                const gedcom::Node* date = gedcom::FirstChild(doc, n, "DATE");
+                const gedcom::Node* place = gedcom::FirstChild(doc, n, "PLAC");
+                if (n.value == "N" || n.value == "n") f.facts[n.tag] = "N";
+                else if (!date && !place) f.facts[n.tag] = "Y";
+                if (date) f.facts[n.tag + " date"] = DateSays(date->value);
+                if (place) f.facts[n.tag + " place"] = place->value;
+            } else if (n.pointer && std::string("FAMS FAMC HUSB WIFE CHIL").find(n.tag) != std::string::npos) {
+                auto& list = f.links[n.tag];
+                if (std::find(list.begin(), list.end(), gedcom::PointerOf(n)) == list.end()) list.push_back(gedcom::PointerOf(n));
+            }
+        }
+    }
+    return records;
+}
+
+// Walks a file and the export of its import side by side from the root:
+// every fact of a person or family reached comes back in the export or is
+// named by a remark of the import about that record, and so does every
+// record not reached.
+void ExpectEveryFactBackOrReported(const std::string& original, const std::string& exported, const std::string& report) {
+    auto before = ReadFacts(original), after = ReadFacts(exported);
+    // The remarks about each record: the lines that name its xref.
+    std::map<std::string, std::string> remarks;
+    for (const auto& line : platform::SplitLines(report))
+        for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + 1)) {
+            std::size_t end = line.find('@', at + 1);
+            if (end == std::string::npos) break;
+            remarks[line.substr(at + 1, end - at - 1)] += line + "\n";
+            at = end;
+        }
+    auto named = [&](const std::string& xref, const std::string& word) {
+        auto it = remarks.find(xref);
+        return it != remarks.end() && it->second.find(word) != std::string::npos;
+    };
+    auto leftOut = [&](const std::string& xref) { return named(xref, "left out, the tree is full"); };
+    const std::map<std::string, std::string> field = {{"BIRT", "birth"}, {"CHR", "birth"},  {"BAPM", "birth"},
+                                                      {"DEAT", "death"}, {"BURI", "death"}, {"CREM", "death"},
+                                                      {"MARR", "marriage"}, {"DIV", "divorce"}, {"name", "name"},
+                                                      {"sex", "SEX"}};
+    std::map<std::string, std::string> match = {{"I1", "I1"}};  // the root, imported with --root @I1@
+    std::vector<std::pair<std::string, std::string>> todo = {*match.begin()};
+    int facts = 0, reported = 0;
+    while (!todo.empty()) {
+        auto [was, is] = todo.back();
+        todo.pop_back();
+        const RecordFacts &a = before[was], &b = after[is];
+        for (const auto& [key, value] : a.facts) {
+            std::string tag = key.substr(0, key.find(' '));
+            ++facts;
+            auto it = b.facts.find(key);
+            if (it != b.facts.end() && it->second == value) continue;
+            // Born or deceased without date or place: a later event says so.
+            bool implied = value == "Y" && (tag == "BIRT" || ((tag == "DEAT" || tag == "BURI") &&
+                                                              (b.facts.count("BURI date") || b.facts.count("CREM date") ||
+                                                               b.facts.count("BURI place") || b.facts.count("CREM place"))));
+            if (implied) continue;
+            ++reported;
+            EXPECT_TRUE(named(was, tag) || named(was, field.at(tag)))
+                << "@" << was << "@ " << key << " \"" << value << "\" is \""
+                << (it == b.facts.end() ? "missing" : it->second) << "\" in the export as @" << is << "@, unreported";
+        }
+        for (const auto& [tag, links] : a.links) {
+            std::vector<std::string> kept;
+            for (const auto& x : links)
+                if (!leftOut(x) && !named(was, "@" + x + "@") && !named(x, "@" + was + "@")) kept.push_back(x);
+            auto it = b.links.find(tag);
+            std::vector<std::string> back = it == b.links.end() ? std::vector<std::string>{} : it->second;
+            if (kept.size() != back.size()) {
+                ADD_FAILURE() << "@" << was << "@ " << tag << ": " << kept.size() << " links, " << back.size()
+                              << " in the export as @" << is << "@";
+                continue;
+            }
+            if (tag == "FAMC" && kept.size() > 1) continue;  // the father's family goes first; the families check them
+            for (std::size_t k = 0; k < kept.size(); ++k) {
+                auto [known, added] = match.emplace(kept[k], back[k]);
+                if (added)
+                    todo.push_back(*known);
+                else
+                    EXPECT_EQ(known->second, back[k]) << "@" << was << "@ " << tag << " @" << kept[k] << "@";
+            }
+        }
+    }
+    for (const auto& [xref, record] : before)
+        EXPECT_TRUE(match.count(xref) || leftOut(xref)) << "@" << xref << "@ neither in the export nor reported";
+    EXPECT_GT(facts, 0);
+    std::cout << "[ facts    ] " << facts << " facts of " << match.size() << " records walked, " << reported
+              << " of them named by the report\n";
+}
+
+// The example family and royal92 around Queen Victoria: every fact of the
+// file comes back from the export of its import, or the import's report
+// names it.
+TEST_F(GedcomSamples, EveryFactComesBackFromTheExportOrIsReported) {
+    const std::string example = std::string(VELMORA_SOURCE_DIR) + "/examples/family.ged";
+    for (const std::string& path : {example, Sample("royal92.ged")}) {
+        SCOPED_TRACE(path);
+        if (path.empty()) GTEST_SKIP() << "royal92.ged not found (set VELMORA_GEDCOM_SAMPLES)";
+        store::ReleaseRecordTable();
+        std::filesystem::remove(s.Path("tree1.vlm"));
+        s.WriteFile("family.vlm", "");
+        Outcome in = Tool({"import", "--verbose", "--root", "@I1@", path});
+        ASSERT_EQ(in.code, 0) << in.err;
+        ASSERT_EQ(Tool({"export", "1", s.Path("walk.ged")}).code, 0);
+        std::ifstream file(path, std::ios::binary);
+        std::string original((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ExpectEveryFactBackOrReported(original, s.ReadFile("walk.ged"), in.err);
+    }
+}
 
 // Imported, exported and imported again: the same tree to the byte.
 TEST_F(GedcomSamples, ComeBackIdenticallyFromTheirExport) {

@@ -20,6 +20,9 @@ fail() {
 [[ -s err.txt ]] && fail "the import made remarks: $(cat err.txt)"
 "$gedcom" export --data first 1 family.ged 2>err.txt || fail "the export ended with $?"
 [[ -s err.txt ]] && fail "the export made remarks: $(cat err.txt)"
+# A death with a date phrase and a place: both come back, apart.
+tr -d '\r' <family.ged | grep -A1 -x '2 DATE (killed in the war)' | grep -qx '2 PLAC Verdun' ||
+    fail "the export lacks the death (killed in the war) at Verdun"
 for name in "Zoë /Lindqvist/" "Katharina /Müller/" "Hélène /Dubois/" "Rosa María /Peña/" "Brita /Åkesson/"; do
     grep -qF "1 NAME $name" family.ged || fail "the export lacks the name $name"
 done

@@ -122,7 +122,11 @@ constexpr Special Specials[] = {
     {0x3BD, "n"}, {0x3BE, "x"}, {0x3BF, "o"}, {0x3C1, "r"}, {0x3C2, "s"}, {0x3C5, "y"}, {0x3C7, "ch"},
     {0x3C8, "ps"}, {0x3C9, "o"}, {0x386, "A"}, {0x388, "E"}, {0x389, "I"}, {0x38A, "I"}, {0x38C, "O"},
     {0x38E, "Y"}, {0x38F, "O"}, {0x3AC, "a"}, {0x3AD, "e"}, {0x3AE, "i"}, {0x3AF, "i"}, {0x3CC, "o"},
-    {0x3CD, "y"}, {0x3CE, "o"}, {0x3CA, "i"}, {0x3CB, "y"},
+    {0x3CD, "y"}, {0x3CE, "o"}, {0x3CA, "i"}, {0x3CB, "y"}, {0x390, "i"}, {0x3B0, "y"},
+    // and those it has as signs (α for alpha, ß for beta), so that a Greek
+    // word comes out in one script
+    {0x393, "G"}, {0x398, "Th"}, {0x3A3, "S"}, {0x3A6, "F"}, {0x3A9, "O"}, {0x3AA, "I"}, {0x3AB, "Y"},
+    {0x3B1, "a"}, {0x3B4, "d"}, {0x3B5, "e"}, {0x3C0, "p"}, {0x3C3, "s"}, {0x3C4, "t"}, {0x3C6, "f"},
     // Cyrillic letters outside the main block
     {0x401, "Yo"}, {0x451, "yo"}, {0x404, "Ye"}, {0x454, "ye"}, {0x406, "I"}, {0x456, "i"}, {0x407, "Yi"},
     {0x457, "yi"}, {0x490, "G"}, {0x491, "g"}, {0x40E, "U"}, {0x45E, "u"}, {0x408, "J"}, {0x458, "j"},
@@ -184,8 +188,25 @@ std::string Likeness(char32_t c) {
     return {};
 }
 
+bool IsGreek(char32_t c) { return c >= 0x370 && c <= 0x3FF; }
+bool IsGreekO(char32_t c) { return c == 0x3BF || c == 0x3CC || c == 0x39F || c == 0x38C; }
+bool IsGreekU(char32_t c) { return c == 0x3C5 || c == 0x3CD || c == 0x3A5 || c == 0x38E; }
+
+// A word (up to the next blank or line break) with a Greek letter that the
+// code page lacks: all its Greek letters are written in Latin ones, so that
+// the word does not come out half in signs of the code page (α, π, Σ).
+bool GreekInLatin(std::string_view text, std::size_t i) {
+    while (i < text.size() && text[i] != ' ' && text[i] != '\n') {
+        char32_t c = NextUtf8(text, i);
+        if (IsGreek(c) && !Cp437Codes().contains(c)) return true;
+    }
+    return false;
+}
+
 // Puts one character; the accents after it are joined in by the caller.
-void PutCp437(std::string& out, char32_t c, int& dropped) {
+// changed counts each character written as another (its likeness or
+// nothing), dropped those of them with no likeness at all.
+void PutCp437(std::string& out, char32_t c, bool latinGreek, int& dropped, int& changed) {
     if (c == '\n') {  // the line breaks of a note
         out += '\n';
         return;
@@ -199,7 +220,7 @@ void PutCp437(std::string& out, char32_t c, int& dropped) {
         out += static_cast<char>(c);
         return;
     }
-    if (c != 0xF7) {  // ÷ is the field separator of the tree files
+    if (c != 0xF7 && !(latinGreek && IsGreek(c))) {  // ÷ is the field separator of the tree files
         auto code = Cp437Codes().find(c);
         if (code != Cp437Codes().end() && code->second >= 127) {
             out += static_cast<char>(code->second);
@@ -208,6 +229,7 @@ void PutCp437(std::string& out, char32_t c, int& dropped) {
     }
     std::string like = Likeness(c);
     if (like.empty() && c >= 32) ++dropped;
+    if (c >= 32) ++changed;
     out += like;
 }
 
@@ -320,28 +342,56 @@ std::string DeclaredCharset(std::string_view bytes) {
 }  // namespace
 
 
-std::string Utf8ToCp437(std::string_view text, int* dropped) {
+std::string Utf8ToCp437(std::string_view text, int* dropped, int* changed) {
     std::string out;
     out.reserve(text.size());
-    int lost = 0;
+    int lost = 0, other = 0;
     char last = 0;  // the plain letter last put, for the accents after it
+    bool latinGreek = false;
+    char32_t previous = 0;
     for (std::size_t i = 0; i < text.size();) {
+        if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n') latinGreek = GreekInLatin(text, i);
         char32_t c = NextUtf8(text, i);
         if (IsCombining(c)) {
+            bool joined = false;
             for (const auto& k : Compositions)
                 if (last && k.base == last && k.mark == c && !out.empty()) {
                     out.back() = static_cast<char>(k.code);
+                    joined = true;
                     break;
                 }
+            other += !joined;
             last = 0;  // a further accent is dropped: the letter stays
             continue;
         }
         std::size_t before = out.size();
-        PutCp437(out, c, lost);
+        if (latinGreek && IsGreekU(c) && IsGreekO(previous)) {  // ου is "ou"
+            out += c == 0x3A5 || c == 0x38E ? 'U' : 'u';
+            ++other;
+        } else {
+            PutCp437(out, c, latinGreek, lost, other);
+        }
+        previous = c;
         last = out.size() == before + 1 && std::isalpha(static_cast<unsigned char>(out.back())) ? out.back() : 0;
     }
     if (dropped) *dropped += lost;
+    if (changed) *changed += other;
     return out;
+}
+
+std::vector<LetterChange> ChangedWords(std::string_view text) {
+    std::vector<LetterChange> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(" \t\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(start, end - start);
+        int changed = 0;
+        std::string written = Utf8ToCp437(word, nullptr, &changed);
+        if (changed > 0) words.push_back({std::string(word), Cp437ToUtf8(written)});
+        start = end + 1;
+    }
+    return words;
 }
 
 std::string Clipped(std::string_view text, std::size_t width) {

@@ -132,7 +132,7 @@ std::string DateEscaped(const std::string& date) {
 
 // An event line as the event it stands for: a date and a place, a place
 // alone, or the bare event, with the "Y" that GEDCOM 5.5.1 allows on a few
-// tags only.
+// tags only (5.5.1 has none on DIV: a bare DIV line is the divorce).
 void PutEvent(std::string& out, std::span<const FactTag> tags, const std::string& text) {
     if (text.empty()) return;
     EventLine line = ReadEventLine(Utf8(text), tags);
@@ -163,7 +163,13 @@ void PutNote(std::string& out, const std::array<std::string, 3>& lines) {
 void PutName(std::string& out, const std::string& first, const std::string& middle, const std::string& last,
              const char* type) {
     std::string given = first.empty() ? middle : middle.empty() ? first : first + " " + middle;
-    PutText(out, 1, "NAME", Utf8(given) + (given.empty() ? "/" : " /") + Utf8(last) + "/");
+    // NAME holds two slashes, around the surname; a slash within a name is
+    // a blank there, and GIVN, SURN or _FIRST keep it.
+    auto unslashed = [](std::string text) {
+        std::replace(text.begin(), text.end(), '/', ' ');
+        return Utf8(text);
+    };
+    PutText(out, 1, "NAME", unslashed(given) + (given.empty() ? "/" : " /") + unslashed(last) + "/");
     if (type) PutLine(out, 2, "TYPE", type);
     if (!type) {
         std::string givn = GivenValue(first, middle);

@@ -200,14 +200,28 @@ std::optional<LeadingDate> DateAtStart(std::string_view text) {
     return std::nullopt;
 }
 
-// The place after a date: the rest without its leading commas, blanks and a
-// leading "in" or "at".
-std::string PlaceAfter(std::string_view rest) {
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == ',' || rest.front() == ';')) rest.remove_prefix(1);
+// The places that may follow a date, most exact first: the rest after
+// ", " as it stands (leading commas are empty jurisdictions of the place),
+// then the rest without its leading commas, blanks and an "in" or "at". A
+// place that follows the date with no such mark begins with a capital ("12
+// May 1900 Leeds"), so that "1900 or 1901" holds no place.
+std::vector<std::string> PlacesAfter(std::string_view rest) {
+    std::vector<std::string> places;
+    if (rest.starts_with(", ") && rest.size() > 2) places.emplace_back(rest.substr(2));
+    bool marked = false;
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == ',' || rest.front() == ';')) {
+        marked = marked || rest.front() != ' ';
+        rest.remove_prefix(1);
+    }
     std::string lead = Upper(rest.substr(0, 3));
-    if (lead == "IN " || lead == "AT ") rest.remove_prefix(3);
+    if (lead == "IN " || lead == "AT ") {
+        rest.remove_prefix(3);
+        marked = true;
+    }
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    return std::string(rest);
+    bool capital = !rest.empty() && (static_cast<unsigned char>(rest.front()) >= 0x80 || std::isupper(static_cast<unsigned char>(rest.front())));
+    if (!rest.empty() && (marked || capital) && (places.empty() || places.front() != rest)) places.emplace_back(rest);
+    return places;
 }
 
 // A date in a tree's form as a GEDCOM 5.5.1 DATE value.
@@ -242,32 +256,11 @@ std::optional<std::string> NormalDate(const std::string& value) {
     return DateValue(t, plain);
 }
 
-EventValue SplitEvent(const std::string& text) {
-    if (text.empty()) return {};
-    std::vector<EventValue> candidates;
-    if (auto lead = DateAtStart(text)) {
-        std::string date = GedcomDate(lead->date);
-        std::string_view rest = std::string_view(text).substr(lead->end);
-        candidates.push_back({date, PlaceAfter(rest)});
-        // A date with its words in parentheses, as an interpreted date.
-        if (lead->plain && rest.starts_with(" (")) {
-            std::size_t close = rest.find(')');
-            if (close != std::string_view::npos)
-                candidates.push_back({"INT " + date + " " + std::string(rest.substr(1, close)),
-                                      PlaceAfter(rest.substr(close + 1))});
-        }
-        if (lead->plain) candidates.push_back({"INT " + date + " (" + text + ")", PlaceAfter(rest)});
-        if (!PlaceAfter(rest).empty()) candidates.push_back({"(" + text + ")", PlaceAfter(rest)});
-    } else if (text.starts_with(PlaceMark) && text.size() > PlaceMark.size()) {
-        candidates.push_back({"", text.substr(PlaceMark.size())});
-    }
-    candidates.push_back({"(" + text + ")", ""});
-    for (const auto& c : candidates)
-        if (c.date.size() <= MaxDateValue && EventText(c.date, "", c.place) == text) return c;
-    return candidates.back();
-}
+namespace {
 
-std::string EventText(const std::string& date, const std::string& phrase, const std::string& place) {
+// The text of an event as it reads best; a phrase that ends with the place
+// names it already.
+std::string PlainText(const std::string& date, const std::string& phrase, const std::string& place) {
     std::string value(Trim(date)), text;
     bool words = true;  // the text holds words that may name the place
     if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
@@ -289,6 +282,85 @@ std::string EventText(const std::string& date, const std::string& phrase, const 
     if (text.empty()) return std::string(PlaceMark) + place;
     if (words && text.ends_with(place)) return text;  // the phrase names the place already
     return text + ", " + place;
+}
+
+// A line read as its readers read it, each reading checked against the
+// text that PlainText makes of it.
+EventValue SplitPlain(const std::string& text) {
+    if (text.empty()) return {};
+    std::vector<EventValue> candidates;
+    if (auto lead = DateAtStart(text)) {
+        std::string date = GedcomDate(lead->date);
+        std::string_view rest = std::string_view(text).substr(lead->end);
+        auto places = PlacesAfter(rest);
+        places.emplace_back();
+        for (const auto& place : places) candidates.push_back({date, place});
+        // A date with its words in parentheses, as an interpreted date.
+        if (lead->plain && rest.starts_with(" (")) {
+            std::size_t close = rest.find(')');
+            if (close != std::string_view::npos) {
+                auto after = PlacesAfter(rest.substr(close + 1));
+                after.emplace_back();
+                for (const auto& place : after)
+                    candidates.push_back({"INT " + date + " " + std::string(rest.substr(1, close)), place});
+            }
+        }
+        if (lead->plain)
+            for (const auto& place : places) candidates.push_back({"INT " + date + " (" + text + ")", place});
+        for (const auto& place : places)
+            if (!place.empty()) candidates.push_back({"(" + text + ")", place});
+    } else if (text.starts_with(PlaceMark) && text.size() > PlaceMark.size()) {
+        candidates.push_back({"", text.substr(PlaceMark.size())});
+    }
+    candidates.push_back({"(" + text + ")", ""});
+    for (const auto& c : candidates)
+        if (c.date.size() <= MaxDateValue && PlainText(c.date, "", c.place) == text) return c;
+    return candidates.back();
+}
+
+// What a date says, whatever its form: a date, an interpreted date and its
+// words, or a phrase (a form no reader knows goes out as one).
+std::string DateMeaning(const std::string& date, const std::string& phrase) {
+    std::string value(Trim(date));
+    if (value.empty()) return phrase.empty() ? "" : "P:" + phrase;
+    if (value.size() >= 2 && value.front() == '(' && value.back() == ')') return "P:" + value.substr(1, value.size() - 2);
+    std::string words = phrase;
+    if (Upper(value).starts_with("INT ")) {
+        std::size_t open = value.find('(');
+        if (open != std::string::npos && value.back() == ')') words = value.substr(open + 1, value.size() - open - 2);
+        value = value.substr(4, open == std::string::npos ? std::string::npos : open - 4);
+    }
+    auto read = NormalDate(value);
+    if (!read) return "P:" + std::string(Trim(date));
+    return words.empty() ? "D:" + *read : "I:" + *read + "|" + words;
+}
+
+bool SameEvent(const EventValue& read, const std::string& date, const std::string& phrase, const std::string& place) {
+    return read.place == place && DateMeaning(read.date, "") == DateMeaning(date, phrase);
+}
+
+}  // namespace
+
+// The plain text where the export reads it back as the same date and place;
+// else the date's words in parentheses, then the place: "(killed in the
+// war), Verdun".
+std::string EventText(const std::string& date, const std::string& phrase, const std::string& place) {
+    std::string plain = PlainText(date, phrase, place);
+    if (plain.empty() || SameEvent(SplitPlain(plain), date, phrase, place)) return plain;
+    std::string said = "(" + PlainText(date, phrase, "") + ")";
+    return place.empty() ? said : said + ", " + place;
+}
+
+EventValue SplitEvent(const std::string& text) {
+    // "(words), place" or "(words)" where the import writes it so.
+    if (text.starts_with("("))
+        for (std::size_t close = text.find(')'); close != std::string::npos; close = text.find(')', close + 1)) {
+            std::string_view rest = std::string_view(text).substr(close + 1);
+            if (!rest.empty() && !(rest.starts_with(", ") && rest.size() > 2)) continue;
+            EventValue e{text.substr(0, close + 1), std::string(rest.empty() ? rest : rest.substr(2))};
+            if (e.date.size() <= MaxDateValue && EventText(e.date, "", e.place) == text) return e;
+        }
+    return SplitPlain(text);
 }
 
 std::string WithoutWords(const std::string& date) {

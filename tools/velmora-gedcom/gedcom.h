@@ -31,9 +31,17 @@ using platform::Cp437ToUtf8;
 // letter or sign (o for ő, A for Ā, Zh for Ж), never '?'; combining accents
 // join their letter where the code page has the pair. Neither the field
 // separator ÷ nor a control character other than the line break ever comes
-// out. dropped, when given, counts the characters that had no likeness at all
-// and were left out.
-std::string Utf8ToCp437(std::string_view text, int* dropped = nullptr);
+// out; a Greek word with a letter the code page lacks is written in Latin
+// letters throughout. dropped, when given, counts the characters that had no
+// likeness at all and were left out; changed every character written as
+// another or left out.
+std::string Utf8ToCp437(std::string_view text, int* dropped = nullptr, int* changed = nullptr);
+// A word of a text (between blanks and line breaks) that code page 437
+// cannot hold as it is, and the word it becomes (UTF-8; empty: left out).
+struct LetterChange {
+    std::string before, after;
+};
+std::vector<LetterChange> ChangedWords(std::string_view text);
 // The bytes of a GEDCOM file as UTF-8 text: UTF-8 with or without a byte
 // order mark, UTF-16 in either byte order, and by the header's CHAR line
 // ANSEL, ASCII, ANSI (Windows-1252) or IBMPC (code page 437). charset names

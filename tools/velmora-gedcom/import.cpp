@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <queue>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -158,7 +159,9 @@ std::string Importer::NoteText(const Node& owner, const std::string& who) {
 }
 
 // The text of one event for a tree line: its date, its place, and the
-// words of an interpreted date where they fit beside them.
+// words of an interpreted date. What does not fit the line goes in this
+// order, each reported: the words of the date, the place by its last parts,
+// then the end of the date itself.
 std::string Importer::EventOf(const Node& event, const FactTag& tag, const std::string& who) {
     Use(event);
     const Node* date = FirstChild(doc_, event, "DATE");
@@ -166,28 +169,90 @@ std::string Importer::EventOf(const Node& event, const FactTag& tag, const std::
     const Node* phrase = date ? FirstChild(doc_, *date, "PHRASE") : nullptr;
     for (const Node* n : {date, place, phrase})
         if (n) Use(*n);
-    std::string dateValue = date ? date->value : "", placeValue = place ? Trimmed(place->value) : "";
+    std::string dateValue = date ? Trimmed(date->value) : "", placeValue = place ? Trimmed(place->value) : "";
     std::string words = phrase ? Collapsed(phrase->value) : "";
-    std::string text = EventLineText(tag, EventText(dateValue, words, placeValue));
-    if (Utf8ToCp437(text).size() <= store::DateLength) return text;
-    std::string shorter = EventLineText(tag, EventText(WithoutWords(dateValue), "", placeValue));
-    if (shorter == text) return text;
-    Remember(date->line, "date words left out",
-             who + ": " + std::string(event.tag) + ": the words of \"" + Clipped(dateValue + (words.empty() ? "" : " " + words), 40) +
-                 "\" left out; they do not fit beside the date");
-    return shorter;
+    // A part of which code page 437 has no letter at all is lost.
+    for (auto [part, name, node] : {std::tuple{&placeValue, "place", place}, std::tuple{&dateValue, "date", date}}) {
+        int changed = 0;
+        std::string written = Utf8ToCp437(*part, nullptr, &changed);
+        if (changed == 0 || std::any_of(written.begin(), written.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        Remember(node->line, std::string(name) + " lost", who + ": " + event.tag + ": " + name + " \"" + Clipped(*part, 60) +
+                                                        "\" lost: code page 437 has none of its letters");
+        part->clear();
+    }
+    auto line = [&] { return EventLineText(tag, EventText(dateValue, words, placeValue)); };
+    auto fits = [](const std::string& text) { return Utf8ToCp437(text).size() <= store::DateLength; };
+    std::string text = line();
+    if (fits(text)) return text;
+    const std::string what = who + ": " + event.tag + ": ";
+    const std::string room = "; the line holds " + std::to_string(store::DateLength) + " characters";
+    if (std::string bare = WithoutWords(dateValue); bare != dateValue || !words.empty()) {
+        Remember(date->line, "date words left out",
+                 what + "the words of \"" + Clipped(dateValue + (words.empty() ? "" : " " + words), 40) +
+                     "\" left out; they do not fit beside the date");
+        dateValue = bare;
+        words.clear();
+        text = line();
+        if (fits(text)) return text;
+    }
+    if (!placeValue.empty()) {
+        const std::string whole = placeValue;
+        while (!fits(text) && !placeValue.empty()) {
+            std::size_t comma = placeValue.rfind(',');
+            placeValue.resize(comma == std::string::npos ? 0 : comma);
+            placeValue.erase(placeValue.find_last_not_of(", ") + 1);  // "Sandringham,,Norfolk"
+            if (placeValue.find_first_not_of(", ") == std::string::npos) placeValue.clear();
+            text = line();
+        }
+        Remember(place->line, "place cut",
+                 what + "place \"" + whole + "\" " +
+                     (placeValue.empty() ? "left out" : "cut to \"" + placeValue + "\"") + room);
+        if (fits(text)) return text;
+    }
+    // A date too long alone: a phrase loses its end inside its parentheses.
+    const std::string whole = dateValue;
+    while (!fits(text) && !dateValue.empty()) {
+        bool phrased = dateValue.size() >= 2 && dateValue.front() == '(' && dateValue.back() == ')';
+        std::string inner = phrased ? dateValue.substr(1, dateValue.size() - 2) : dateValue;
+        while (!inner.empty() && (static_cast<unsigned char>(inner.back()) & 0xC0) == 0x80) inner.pop_back();
+        if (!inner.empty()) inner.pop_back();  // the whole of the last character
+        inner = Trimmed(inner);
+        dateValue = phrased && !inner.empty() ? "(" + inner + ")" : inner;
+        text = line();
+    }
+    Remember(date ? date->line : event.line, "date cut", what + "date \"" + whole + "\" cut to \"" + dateValue + "\"" + room);
+    return text;
 }
 
 // A tree line from the first of tags the record holds with something to
-// say; the events it leaves aside stay unused, and are reported so.
+// say; the events it leaves aside stay unused, and are reported so. An
+// event with neither date nor place ("deceased") gives way to a later one
+// that has either, as a burial with its date stands in for a death known
+// only to have happened. N says the event did not happen: it is left out.
 std::string Importer::EventLineOf(const Node& owner, std::span<const FactTag> tags, const std::string& who) {
+    std::string bare;
     for (const auto& tag : tags) {
         const Node* event = FirstChild(doc_, owner, tag.tag);
         if (!event) continue;
+        std::string value = Upper(Trimmed(event->value));
+        if (value == "N" || value == "NO") {
+            Use(*event);
+            Remember(event->line, std::string(tag.tag) + " N left out",
+                     who + ": 1 " + event->tag + " " + Trimmed(event->value) +
+                         " left out: the file says this did not happen");
+            continue;
+        }
+        if (!value.empty() && value != "Y" && value != "YES")
+            Remember(event->line, std::string(tag.tag) + " text not carried over",
+                     who + ": " + event->tag + " \"" + Clipped(Trimmed(event->value), 40) +
+                         "\" not carried over: the tree keeps an event's date and place only");
         std::string text = EventOf(*event, tag, who);
-        if (!text.empty()) return text;
+        if (text.empty()) continue;
+        if (text != tag.bare) return text;
+        if (bare.empty()) bare = text;
     }
-    return {};
+    return bare;
 }
 
 // Facts that fill a record's free Comments lines after its notes, in this
@@ -245,17 +310,68 @@ void Importer::ReadNames(const Node& indi, PersonIn& p) {
     auto startsWith = [](const std::string& text, const std::string& word) {
         return Upper(text + " ").starts_with(Upper(word + " "));
     };
-    // The surname between the slashes with its particle and suffix; SURN
-    // where it says the same or the name has none.
+    // Blanks for slashes and commas, upper case: how two parts of a name are
+    // compared.
+    auto flat = [](std::string text) {
+        std::replace_if(text.begin(), text.end(), [](char c) { return c == '/' || c == ','; }, ' ');
+        return Upper(Collapsed(text));
+    };
+    // The parts of a NAME value as GEDCOM readers take them: the given part
+    // before the first slash, the surname up to the second, and the rest
+    // after it, where a further slash reads as a blank ("Gerald R/Jr/Ford/":
+    // Gerald R, Jr, Ford). A name without slashes is cut by its SURN at its
+    // end, else by its GIVN at its start ("John Smith" with SURN Smith).
+    struct Parts {
+        std::string given, surname, after;
+    };
+    auto parts = [&](const Node& n) {
+        Parts l;
+        const std::string& v = n.value;
+        std::size_t a = v.find('/');
+        if (a == std::string::npos) {
+            auto wordsOf = [](const std::string& text) {
+                std::vector<std::string> words;
+                std::istringstream in(text);
+                for (std::string w; in >> w;) words.push_back(w);
+                return words;
+            };
+            auto join = [](auto from, auto to) {
+                std::string text;
+                for (auto w = from; w != to; ++w) text += (text.empty() ? "" : " ") + *w;
+                return text;
+            };
+            std::vector<std::string> words = wordsOf(v), upper = wordsOf(Upper(v));
+            std::vector<std::string> surn = wordsOf(flat(part(n, "SURN"))), givn = wordsOf(flat(part(n, "GIVN")));
+            std::size_t cut = 0;  // the words of the given name
+            if (!surn.empty() && surn.size() < words.size() && std::equal(surn.rbegin(), surn.rend(), upper.rbegin()))
+                cut = words.size() - surn.size();
+            else if (!givn.empty() && givn.size() < words.size() && std::equal(givn.begin(), givn.end(), upper.begin()))
+                cut = givn.size();
+            l.given = cut ? join(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(cut)) : Collapsed(v);
+            if (cut) l.surname = join(words.begin() + static_cast<std::ptrdiff_t>(cut), words.end());
+            return l;
+        }
+        std::size_t b = v.find('/', a + 1);
+        l.given = Collapsed(v.substr(0, a));
+        l.surname = Trimmed(v.substr(a + 1, b == std::string::npos ? b : b - a - 1));
+        std::string after = b == std::string::npos ? "" : v.substr(b + 1);
+        std::replace(after.begin(), after.end(), '/', ' ');
+        l.after = Collapsed(after);
+        return l;
+    };
+    // The surname with its particle and suffix; SURN where it says the same
+    // (with a slash of its own where the NAME has a blank), says more, or
+    // the name has none. Text after the surname that GIVN holds is the given
+    // name written last ("/Ramalingam/ Vejayarani" with GIVN Vejayarani).
     auto surname = [&](const Node& n) {
-        std::size_t a = n.value.find('/');
-        std::size_t b = a == std::string::npos ? a : n.value.find('/', a + 1);
-        std::string slashes = a == std::string::npos ? "" : Trimmed(n.value.substr(a + 1, b == std::string::npos ? b : b - a - 1));
-        std::string after = b == std::string::npos ? "" : Collapsed(n.value.substr(b + 1));
+        Parts l = parts(n);
+        std::string slashes = l.surname, after = l.after;
         std::string surn = part(n, "SURN"), prefix = Collapsed(part(n, "SPFX")), suffix = Collapsed(part(n, "NSFX"));
-        // A SURN longer than the part between the slashes holds a slash itself.
-        bool whole = Collapsed(surn).size() > Collapsed(slashes).size();
-        std::string s = whole || (!surn.empty() && Collapsed(surn) == Collapsed(slashes)) ? surn : slashes;
+        if (!after.empty() && !part(n, "GIVN").empty() && (" " + flat(part(n, "GIVN")) + " ").find(" " + flat(after) + " ") != std::string::npos)
+            after.clear();
+        bool whole = !surn.empty() && (Collapsed(surn).size() > Collapsed(slashes).size() ||
+                                       (!after.empty() && flat(surn) == flat(slashes + " " + after)));
+        std::string s = whole || (!surn.empty() && flat(surn) == flat(slashes)) ? surn : slashes;
         if (!prefix.empty() && !startsWith(s, prefix)) s = prefix + " " + s;
         if (whole || after.empty()) after = suffix;
         return after.empty() ? s : Collapsed(s).empty() ? after : s + " " + after;
@@ -270,7 +386,7 @@ void Importer::ReadNames(const Node& indi, PersonIn& p) {
             p.middle = m ? m->value : "";
             return;
         }
-        std::string named = Collapsed(n.value.substr(0, n.value.find('/')));
+        std::string named = parts(n).given;
         std::string givn = part(n, "GIVN"), spaced = givn;
         std::replace(spaced.begin(), spaced.end(), ',', ' ');
         std::string text = !givn.empty() && Collapsed(spaced).size() >= named.size() ? givn : named;
@@ -624,16 +740,27 @@ bool Importer::KeepNumbers() const {
            std::all_of(families_.begin(), families_.end(), [&](const FamilyIn& f) { return fits(f.xref, 'F'); });
 }
 
-// Text of a field in code page 437; characters without any likeness are
-// reported.
+// Text of a field in code page 437. Every word with a letter the code page
+// lacks is reported as it was and as it is written; a field of which no
+// letter or digit is left is reported as lost.
 std::string Importer::Text(const std::string& utf8, int line, const std::string& who, const char* what) {
-    int dropped = 0;
-    std::string text = Utf8ToCp437(utf8, &dropped);
+    int changed = 0;
+    std::string text = Utf8ToCp437(utf8, nullptr, &changed);
     // Only a note keeps its line breaks, to be wrapped into its lines.
     if (std::string_view(what) != "note") std::replace(text.begin(), text.end(), '\n', ' ');
-    if (dropped > 0)
-        Remember(line, "characters", who + ": " + what + ": " + std::to_string(dropped) +
-                                         " character(s) with no likeness in code page 437 left out");
+    if (changed == 0) return text;
+    bool lost = std::none_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (lost) {
+        Remember(line, std::string(what) + " lost",
+                 who + ": " + what + " \"" + Clipped(utf8, 60) + "\" lost: code page 437 has none of its letters");
+        return text;
+    }
+    std::string list;
+    for (const auto& [before, after] : ChangedWords(utf8)) {
+        list += (list.empty() ? "" : ", ") + ("\"" + Clipped(before, 40) + "\"") +
+                (after.empty() ? " left out" : " as \"" + after + "\"");
+    }
+    Remember(line, "letters changed", who + ": " + what + ": " + list);
     return text;
 }
 
@@ -885,6 +1012,8 @@ const Remark* FirstFault(const std::vector<Remark>& remarks) {
     return first;
 }
 
+std::string Counted(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 std::string BaseName(const std::string& path) {
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     std::size_t dot = name.rfind('.');
@@ -946,7 +1075,11 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
     // A line of family.vlm holds no control character: a line break would
     // shift every later line onto the wrong tree.
     auto clean = [&importer](const std::string& utf8) {
-        std::string text = Utf8ToCp437(utf8), kept = store::WithoutControls(text);
+        std::string trimmed = Trimmed(utf8);
+        if (auto changed = ChangedWords(trimmed); !changed.empty())
+            importer.remarks.push_back({0, "letters changed", "description \"" + trimmed + "\" written as \"" +
+                                                                  Cp437ToUtf8(Utf8ToCp437(trimmed)) + "\"", {}});
+        std::string text = Utf8ToCp437(trimmed), kept = store::WithoutControls(text);
         if (kept != text)
             importer.remarks.push_back({0, "control characters", "description: control characters left out", {}});
         return Trimmed(kept);
@@ -991,11 +1124,11 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
 
     const auto& remarks = importer.remarks;
     PrintRemarks(remarks, label, options.verbose, err);
-    out << "Tree " << tree << " \"" << Cp437ToUtf8(description) << "\": " << importer.takenPeople << " people and "
-        << importer.takenFamilies << " marriages from " << label << " (" << charset << ")";
+    out << "Tree " << tree << " \"" << Cp437ToUtf8(description) << "\": " << Counted(importer.takenPeople, "person", "people")
+        << " and " << Counted(importer.takenFamilies, "marriage", "marriages") << " from " << label << " (" << charset << ")";
     int leftOut = importer.RecordCount() - importer.takenPeople - importer.takenFamilies;
-    if (leftOut > 0) out << "; " << leftOut << " records left out";
-    if (!remarks.empty()) out << "; " << remarks.size() << " remarks on standard error";
+    if (leftOut > 0) out << "; " << Counted(leftOut, "record", "records") << " left out";
+    if (!remarks.empty()) out << "; " << Counted(static_cast<int>(remarks.size()), "remark", "remarks") << " on standard error";
     out << ".\n";
     return ExitDone;
 }

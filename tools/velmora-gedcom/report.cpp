@@ -11,9 +11,9 @@ namespace gedcom {
 
 namespace {
 
-// The text after "file:line: ": two screen lines at most, what it quotes of
-// the file far less.
-constexpr std::size_t RemarkWidth = 160;
+// A remark is written whole, so that its reason is never cut; what it
+// quotes of the file is shortened where it is made.
+constexpr std::size_t Whole = std::string::npos;
 constexpr std::size_t ShownPerKind = 3;
 
 }  // namespace
@@ -23,7 +23,7 @@ void PrintRemarks(std::vector<Remark> remarks, const std::string& label, bool ve
     auto put = [&](const Remark& r) {
         err << label;
         if (r.line > 0) err << ":" << r.line;
-        err << ": " << Clipped(r.repair.empty() ? r.text : r.text + "; " + r.repair, RemarkWidth) << "\n";
+        err << ": " << Clipped(r.repair.empty() ? r.text : r.text + "; " + r.repair, Whole) << "\n";
     };
     if (verbose || remarks.size() <= ShownPerKind) {
         for (const auto& r : remarks) put(r);
@@ -40,7 +40,7 @@ void PrintRemarks(std::vector<Remark> remarks, const std::string& label, bool ve
         kindOf.push_back(it->second);
     }
     err << label << ": " << remarks.size() << " remarks; by kind (--verbose lists every one):\n";
-    for (const auto& [kind, count] : kinds) err << "  " << count << "  " << Clipped(kind, RemarkWidth) << "\n";
+    for (const auto& [kind, count] : kinds) err << "  " << count << "  " << Clipped(kind, Whole) << "\n";
     std::vector<std::size_t> shown(kinds.size());
     std::vector<std::vector<const Remark*>> first(kinds.size());
     for (std::size_t i = 0; i < remarks.size(); ++i)
