@@ -52,6 +52,15 @@ constexpr int ChildYears = 12;
 // each other.
 constexpr int SpouseYears = 20;
 constexpr int SiblingYears = 20;
+// The rule above in the words of the tools' help texts.
+constexpr const char* LivingRuleText =
+    "A person may be living unless a death or burial is recorded, or the\n"
+    "latest year their birth can be in is more than 100 years ago (the later\n"
+    "year of a range, the year of BEF, 10 years after ABT, any year in a\n"
+    "phrase; AFT gives no latest year). Without such a year the relatives\n"
+    "decide: a parent's year + 60, a child's - 12, a spouse's or a brother's\n"
+    "or sister's + 20 (the lowest counts; a relative with no birth year counts\n"
+    "with their death year). With no evidence at all, they may be living.\n";
 
 // The latest year a birth line allows: the largest year in it (a group of
 // four digits; "1950s" allows 1959; "44 B.C." is -44), AboutYears more after

@@ -6,6 +6,7 @@
 #include "arguments.h"
 #include "platform/platform.h"
 #include "site.h"
+#include "chart/published.h"
 #include "store/records.h"
 
 namespace site {
@@ -33,14 +34,9 @@ constexpr const char* Usage =
     "                        else the current folder\n"
     "  -h, --help            this text\n"
     "  --version             the version\n"
-    "\n"
-    "A person may be living unless a death or burial is recorded, or the\n"
-    "latest year their birth can be in is more than 100 years ago (the later\n"
-    "year of a range, the year of BEF, 10 years after ABT, any year in a\n"
-    "phrase; AFT gives no latest year). Without such a year the relatives\n"
-    "decide: a parent's year + 60, a child's - 12, a spouse's or a brother's\n"
-    "or sister's + 20 (the lowest counts; a relative with no birth year counts\n"
-    "with their death year). With no evidence at all, they may be living.\n"
+    "\n";
+// After the rule of who may be living.
+constexpr const char* UsageEnd =
     "\n"
     "Exit codes: 0 done, 1 bad input (a tree or folder that cannot be read or\n"
     "written), 2 bad usage.\n";
@@ -80,7 +76,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     Arguments a;
     std::string error = Parse(args, a);
     if (error.empty() && (a.help || a.version)) {
-        if (a.help) out << Usage;
+        if (a.help) out << Usage << published::LivingRuleText << UsageEnd;
         else out << Program << " " << VELMORA_VERSION << "\n";
         return ExitDone;
     }
