@@ -270,7 +270,8 @@ void ReadFamilyIndex() {
 
 bool WriteFamilyIndex() {
     std::string bytes;
-    for (TreeNumber n = 1; n <= MaxTrees; ++n) AppendLine(bytes, FamilyIndex[static_cast<std::size_t>(n)]);
+    for (TreeNumber n = 1; n <= MaxTrees; ++n)
+        AppendLine(bytes, WithoutControls(FamilyIndex[static_cast<std::size_t>(n)]));
     if (WriteBytes(FamilyFileName, bytes) == platform::WriteResult::Written) return true;
     ui::ShowError(FamilyWriteError);
     return false;
