@@ -110,6 +110,16 @@ bool IsTreeName(const std::string& lower) {
     return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// "treeN.vlm.unlisted", then ".unlisted2" and on: an unlisted tree file set
+// aside when its number was taken.
+bool IsUnlistedName(const std::string& lower) {
+    const std::string mark = ".unlisted";
+    std::size_t at = lower.find(mark);
+    if (at == std::string::npos || !IsTreeName(lower.substr(0, at))) return false;
+    std::string digits = lower.substr(at + mark.size());
+    return digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The lines of a file the program wrote: every line ended by CR LF.
 std::vector<std::string> WrittenLines(const std::string& name, const std::string& bytes) {
     std::vector<std::string> lines;
@@ -323,6 +333,12 @@ void Run::CheckFiles(int capacity) const {
             CheckLineLengths(name, lines, {5, store::DirectoryLength, 2});
         } else if (IsTreeName(lower)) {
             CheckTreeFile(name, WrittenLines(name, *bytes), capacity, given_);
+        } else if (IsUnlistedName(lower)) {
+            // Set aside byte for byte: only a tree file the run put in.
+            bool given = false;
+            for (const auto& [givenName, content] : given_)
+                if (IsTreeName(Lower(givenName)) && content == *bytes) given = true;
+            if (!given) Fail(name + ": an unlisted tree file that was not put in as it is");
         } else {
             Fail("a file the program does not write: " + name);
         }
