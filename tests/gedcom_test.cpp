@@ -1067,7 +1067,8 @@ TEST_F(Gedcom, BrokenFilesAreRepairedOrRefusedWhenStrict) {
 }
 
 // The public sample files: in $VELMORA_GEDCOM_SAMPLES where that is set,
-// else in the folder the build names (../shared/gedcom beside the project).
+// else in the folder the build names (shared/gedcom beside the project or a
+// folder above it).
 class GedcomSamples : public Gedcom {
 protected:
     // The path of a sample file, or "" when it is missing: the test then
