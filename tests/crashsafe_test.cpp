@@ -26,6 +26,9 @@
 
 namespace {
 
+using test::DeadPid;
+using test::Temporaries;
+
 namespace fs = std::filesystem;
 
 // The lines of a full table (every slot a person, about 100 bytes each), in
@@ -70,24 +73,6 @@ std::string Read(const std::string& path) {
 }
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// Temporary files of safe writes in folder.
-std::vector<std::string> Temporaries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        std::string name = e.path().filename().string();
-        if (platform::TemporaryPid(name) != 0) names.push_back(name);
-    }
-    return names;
-}
-
-// A process id that no process has: a child that has ended and been reaped.
-pid_t DeadPid() {
-    pid_t pid = fork();
-    if (pid == 0) _exit(0);
-    waitpid(pid, nullptr, 0);
-    return pid;
-}
 
 // A child that saves the table again and again, the two versions in turn,
 // as the main menu's save does. It writes a byte to its pipe as it begins

@@ -17,6 +17,7 @@
 
 #include "chart.h"
 #include "gedcom.h"
+#include "harness/disk.h"
 #include "harness/scenario.h"
 #include "harness/tree.h"
 #include "site.h"
@@ -24,6 +25,9 @@
 #include "store/records.h"
 
 namespace {
+
+using test::DeadPid;
+using test::Temporaries;
 
 namespace fs = std::filesystem;
 
@@ -63,22 +67,6 @@ std::vector<std::string> Index(std::initializer_list<std::pair<int, std::string>
 unsigned ModeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-// Temporary files of safe writes in folder.
-std::vector<std::string> Temporaries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (platform::TemporaryPid(e.path().filename()) != 0) names.push_back(e.path().filename());
-    return names;
-}
-
-// A process id that no process has: a child that has ended and been reaped.
-pid_t DeadPid() {
-    pid_t pid = fork();
-    if (pid == 0) _exit(0);
-    waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 class FileSafety : public ::testing::Test {

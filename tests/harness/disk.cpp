@@ -1,9 +1,13 @@
 #include "harness/disk.h"
 
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/platform.h"
 
 namespace test {
 
@@ -28,5 +32,21 @@ void SmallDisk::Fill() const {
 }
 
 void SmallDisk::Unfill() const { std::filesystem::remove(folder_ + "/filler"); }
+
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (platform::TemporaryPid(name) != 0) names.push_back(name);
+    }
+    return names;
+}
+
+pid_t DeadPid() {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
 
 }  // namespace test

@@ -6,7 +6,6 @@
 . "$(dirname "$0")/tmux_lib.sh"
 
 keys() { tm send-keys -t t "$@"; }
-typed() { tm send-keys -t t -l -- "$1"; }
 see() { wait_until shows "$2" || fail "$1: '$2' did not appear"; }
 prompt="Printer out of paper! <A>bort, <R>etry, <I>gnore?"
 
@@ -22,20 +21,7 @@ trap 'umount -l "$disk"; cleanup' EXIT
 cat /dev/zero > "$disk/filler" 2>/dev/null
 
 start_velmora 80 25
-keys C
-see "C" "Enter a description of the new family tree"
-typed "Full disk"
-keys Enter
-see "create" "Full disk"
-keys W
-see "W" "[ADD FIRST PERSON]"
-typed "Ann"
-keys Down Down
-typed "Lee"
-keys PgDn
-see "PgDn on a new person" "Sex M/F:"
-keys f PgDn
-see "the first person" "Ann Lee"
+tree_with_one_person "Full disk"
 
 ln -s disk/PRINTER.TXT "$WORK/PRINTER.TXT"
 keys F9

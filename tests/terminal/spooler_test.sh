@@ -6,7 +6,6 @@
 . "$(dirname "$0")/tmux_lib.sh"
 
 keys() { tm send-keys -t t "$@"; }
-typed() { tm send-keys -t t -l -- "$1"; }
 see() { wait_until shows "$2" || fail "$1: '$2' did not appear"; }
 # As wait_until, for at most 30 s: the stated wait is 10 s.
 wait_long() {
@@ -25,20 +24,7 @@ chmod +x "$WORK/bin/lp"
 VELMORA_PATH="$WORK/bin"
 
 start_velmora 80 25
-keys C
-see "C" "Enter a description of the new family tree"
-typed "Hung printer"
-keys Enter
-see "create" "Hung printer"
-keys W
-see "W" "[ADD FIRST PERSON]"
-typed "Ann"
-keys Down Down
-typed "Lee"
-keys PgDn
-see "PgDn on a new person" "Sex M/F:"
-keys f PgDn
-see "the first person" "Ann Lee"
+tree_with_one_person "Hung printer"
 
 keys F9
 see "F9" "Report all records"

@@ -96,6 +96,25 @@ new_tree_typing() {
     tm send-keys -t t -l "Be"
 }
 
+# tree_with_one_person DESCRIPTION: from the main menu, a new tree with that
+# description and its first person, Ann Lee, a woman, shown in the browser.
+tree_with_one_person() {
+    tm send-keys -t t C
+    wait_until shows "Enter a description of the new family tree" || fail "C did not ask for a description"
+    tm send-keys -t t -l -- "$1"
+    tm send-keys -t t Enter
+    wait_until shows "$1" || fail "the tree '$1' was not made"
+    tm send-keys -t t W
+    wait_until shows "[ADD FIRST PERSON]" || fail "W did not open the first person's form"
+    tm send-keys -t t -l "Ann"
+    tm send-keys -t t Down Down
+    tm send-keys -t t -l "Lee"
+    tm send-keys -t t PgDn
+    wait_until shows "Sex M/F:" || fail "PgDn on a new person did not ask for the sex"
+    tm send-keys -t t f PgDn
+    wait_until shows "Ann Lee" || fail "the first person is not shown"
+}
+
 # form_kept UP: the form of new_tree_typing with "Berg" typed in full, the
 # editor at its place 5, UP rows higher than on the screen (1 in a window of
 # 24 rows, 0 otherwise).
