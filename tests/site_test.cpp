@@ -376,12 +376,22 @@ TEST_F(Site, CommandLine) {
         {{"-o", "x"}, site::ExitBadUsage, "give one tree"},
         {{"--data", s.Path(""), "-o", s.Path("x"), "8"}, site::ExitBadInput, "tree 8 is not in"},
         {{"-o", s.Path("x"), s.Path("missing.vlm")}, site::ExitBadInput, "cannot read the tree file"},
+        {{"-o", s.Path("x"), s.Path("passwd")}, site::ExitBadInput, "passwd is not a tree file"},
     };
+    // A file of another kind given as a tree: lines, a blank one among them,
+    // and not one record.
+    s.WriteFile("passwd", "root:x:0:0:root:/root:/bin/bash\n\n1ok:x:1:1::/:/bin/sh\n");
     for (const Bad& b : bad) {
         Outcome o = Tool(b.args);
         EXPECT_EQ(o.code, b.code) << b.message;
         EXPECT_TRUE(Has(o.err, b.message)) << o.err;
     }
+    EXPECT_FALSE(std::filesystem::exists(s.Path("x")));
+
+    // A tree with a damaged line among its records is still a tree.
+    s.WriteFile("damaged.vlm", s.ReadFile("tree7.vlm") + "a line no program wrote\r\n");
+    Outcome damaged = Tool({"-o", s.Path("damaged"), s.Path("damaged.vlm")});
+    EXPECT_EQ(damaged.code, site::ExitDone) << damaged.err;
 }
 
 }  // namespace

@@ -41,6 +41,39 @@ bool NameFits(store::RecordNumber r, const std::string& wanted) {
            key(p.FirstName + " " + p.LastName) == wanted;
 }
 
+// True when the record table holds lines of another kind and not one record
+// of a tree (a person or a marriage with its fields): a file that is no tree
+// (a program's settings, a text) is refused rather than read as an empty
+// tree. A tree of free slots alone is a tree whose people were all deleted;
+// a tree with some damaged lines among its records is still read, so that it
+// can be exported and its people kept.
+bool NoTree() {
+    bool foreign = false;
+    for (store::RecordNumber r = 1; r <= store::RecordCapacity; ++r) {
+        char kind = store::SlotKind(r);
+        if ((kind == store::PersonRecord || kind == store::CoupleRecord) &&
+            store::Slot(r).find(store::FieldSeparator) != std::string::npos)
+            return false;
+        foreign = foreign || (kind != '\0' && kind != store::FreeRecord);
+    }
+    return foreign;
+}
+
+// Reads the tree file at path, shown as shown; false after a message when it
+// cannot be read (said as "cannot read " and unreadable) or is no tree.
+bool ReadTreeFileOf(const std::string& path, const std::string& shown, const std::string& unreadable,
+                    std::string_view program, std::ostream& err) {
+    if (!store::ReadTreeFile(path)) {
+        err << program << ": cannot read " << unreadable << "\n";
+        return false;
+    }
+    if (NoTree()) {
+        err << program << ": " << shown << " is not a tree file: no line of it is a record\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& value) {
@@ -76,10 +109,8 @@ bool UseDataDirectory(const std::optional<std::string>& data, std::string_view p
 int ReadTree(const std::string& tree, const std::optional<std::string>& data, std::string_view program,
              std::string& description, std::ostream& err) {
     if (!IsNumber(tree, 2)) {
-        if (!store::ReadTreeFile(platform::ResolvePath(tree))) {
-            err << program << ": cannot read the tree file " << tree << "\n";
+        if (!ReadTreeFileOf(platform::ResolvePath(tree), tree, "the tree file " + tree, program, err))
             return ExitBadInput;
-        }
         description = std::filesystem::path(tree).stem().string();
         return ExitDone;
     }
@@ -94,10 +125,8 @@ int ReadTree(const std::string& tree, const std::optional<std::string>& data, st
         err << program << ": tree " << n << " is not in " << store::FamilyFileName << "\n";
         return ExitBadInput;
     }
-    if (!store::ReadTreeFile(store::TreeFileOf(n))) {
-        err << program << ": cannot read " << store::TreeFileOf(n) << "\n";
-        return ExitBadInput;
-    }
+    std::string file = store::TreeFileOf(n);
+    if (!ReadTreeFileOf(file, file, file, program, err)) return ExitBadInput;
     return ExitDone;
 }
 
