@@ -17,9 +17,20 @@ namespace {
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+// Calls number(start, end) for each run of digits in text, in order, until
+// it returns true.
+template <typename Number>
+void ForEachNumber(const std::string& text, Number number) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!IsDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && IsDigit(text[end])) ++end;
+        if (number(i, end)) return;
+        i = end;
+    }
 }
 
 // The first word of a line, in capitals: "ABT" of "abt 1850", "C" of "c. 1850".
@@ -28,13 +39,13 @@ std::string FirstWord(const std::string& line) {
     while (start < line.size() && (line[start] == ' ' || line[start] == '(')) ++start;
     std::size_t end = start;
     while (end < line.size() && IsLetter(line[end])) ++end;
-    return Upper(line.substr(start, end - start));
+    return ui::UpperText(line.substr(start, end - start));
 }
 
 // Whether text at `at` says B.C. (after blanks): "B.C.", "BC", "BCE".
 bool SaysBeforeChrist(const std::string& text, std::size_t at) {
     while (at < text.size() && text[at] == ' ') ++at;
-    std::string rest = Upper(text.substr(at, 4));
+    std::string rest = ui::UpperText(text.substr(at, 4));
     return rest.starts_with("B.C") || (rest.starts_with("BC") && (rest.size() == 2 || !IsLetter(rest[2]) || rest[2] == 'E'));
 }
 
@@ -274,38 +285,28 @@ std::optional<int> LatestBirthYear(const std::string& line) {
     std::string first = FirstWord(line);
     if (first == "AFT" || first == "AFTER") return std::nullopt;
     std::optional<int> latest;
-    for (std::size_t i = 0; i < line.size();) {
-        if (!IsDigit(line[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < line.size() && IsDigit(line[end])) ++end;
-        std::size_t digits = end - i;
-        int year = digits <= 4 ? std::stoi(line.substr(i, digits)) : 0;
+    ForEachNumber(line, [&](std::size_t start, std::size_t end) {
+        std::size_t digits = end - start;
+        int year = digits <= 4 ? std::stoi(line.substr(start, digits)) : 0;
         std::optional<int> found;
         if (digits <= 4 && SaysBeforeChrist(line, end)) found = -year;
         else if (digits == 4) found = year + (end < line.size() && line[end] == 's' ? 9 : 0);
         if (found) latest = std::max(latest.value_or(*found), *found);
-        i = end;
-    }
+        return false;
+    });
     static const char* const About[] = {"ABT", "ABOUT", "CAL", "EST", "CIRCA", "CA", "C"};
     if (latest && std::find(std::begin(About), std::end(About), first) != std::end(About)) *latest += AboutYears;
     return latest;
 }
 
 int YearOf(const std::string& date) {
-    for (std::size_t i = 0; i < date.size();) {
-        if (!IsDigit(date[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < date.size() && IsDigit(date[end])) ++end;
-        if (end - i == 4) return std::stoi(date.substr(i, 4));
-        i = end;
-    }
-    return 0;
+    int year = 0;
+    ForEachNumber(date, [&](std::size_t start, std::size_t end) {
+        if (end - start != 4) return false;
+        year = std::stoi(date.substr(start, 4));
+        return true;
+    });
+    return year;
 }
 
 std::string Person::Name() const {
