@@ -105,11 +105,12 @@ TEST(Browser, SevenChildrenScrollDownAndBackUp) {
     EXPECT_EQ(s.Text(25, 51, 5), "\xDD  7\xDE");
 }
 
-// The browser draws again only the parts of its picture that a key changes.
-// Whatever the keys, the picture must be the one it would draw whole: each
-// step is taken twice, the second time with the browser made to forget what
-// it drew and the records it read, and the screens must agree.
-TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
+// A key draws the parts of the picture it changes from the records, over
+// what the keys before it drew. Whatever the keys, the picture must not
+// hang on what the buffers held: each step is taken twice, the second time
+// with the buffers read again from the records before the key, and the
+// screens must agree.
+TEST(Browser, EveryMoveShowsWhatTheRecordsShow) {
     test::Tree t;
     int man = t.Person("Wed", "Man");
     int c1 = t.Couple(man, t.Person("One", "Wife", 'F'));
@@ -150,10 +151,7 @@ TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
         Open(s, t).Run();
         random.seed(7);
         for (int step = 0; step < 400; ++step) {
-            if (forget) {
-                ++ui::ScreenWrites;
-                ++store::TableWrites;
-            }
+            if (forget) browser::ReloadBuffers();
             steps.push_back(step < 16 ? (step < 8 ? "Down" : "Up") : script());
             s.Keys(steps.back()).Run();
             screens.push_back(ui::Screen);

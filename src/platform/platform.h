@@ -20,21 +20,6 @@ constexpr int ScreenRows = 25;
 constexpr int ScreenCols = 80;
 constexpr int ScreenCells = ScreenRows * ScreenCols;
 
-// Marks a function that runs at every key. Such functions are kept together
-// in one section of their own: a key after a pause then touches a few pages
-// of code, not pieces of dozens, and the terminal's wait can fetch them all
-// from memory at once as it wakes (its __start_ and __stop_ bounds). The
-// fetch takes some 6 ns a line, so what is marked is kept to what a key
-// runs: rare ways go to [[gnu::noinline]] helpers left unmarked, and a
-// function that is inlined takes its caller's place. Instances of templates
-// do not keep the section. Code outside it, libc's memcpy or memcmp among
-// it, costs a chain of misses at its first call after a pause.
-#define VELMORA_KEY_PATH [[gnu::hot, gnu::section("velmora_key_path")]]
-
-// A set of the screen's rows: bit r - 1 stands for row r.
-using RowSet = std::uint32_t;
-constexpr RowSet AllRows = (RowSet{1} << ScreenRows) - 1;
-
 // One screen cell: a code page 437 character and a DOS attribute byte
 // (bits 0-3 foreground, 4-6 background, 7 blink).
 struct Cell {
@@ -42,23 +27,6 @@ struct Cell {
     std::uint8_t attr = 0x07;
     bool operator==(const Cell&) const = default;
 };
-
-// The first index from FROM on, before TO, where the cells of A and B
-// differ; TO when none. Cells that are the same are passed four at a time.
-// Written out rather than with memcmp: libc's code is not among what is
-// fetched ahead for a key, and its first call after a sleep costs a chain
-// of cache misses.
-inline int FirstDifference(const Cell* a, const Cell* b, int from, int to) {
-    static_assert(sizeof(Cell) == 2);
-    for (; from + 4 <= to; from += 4) {
-        std::uint64_t x, y;
-        __builtin_memcpy(&x, a + from, sizeof x);
-        __builtin_memcpy(&y, b + from, sizeof y);
-        if (x != y) break;
-    }
-    while (from < to && a[from] == b[from]) ++from;
-    return from;
-}
 
 // A window one row short of the screen (24 rows) shows the screen's rows 2
 // to 25, and the first row (the date, the time and the version tag) goes
@@ -136,10 +104,8 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Screen. The cells live in the ui module; Present shows them. The rows
-    // outside `changed` are as they were at the last Present, so a platform
-    // may pass them by.
-    virtual void Present(std::span<const Cell, ScreenCells> cells, RowSet changed) = 0;
+    // Screen. The cells live in the ui module; Present shows them.
+    virtual void Present(std::span<const Cell, ScreenCells> cells) = 0;
     // Cursor: row/column from 1; shape 0 hidden, 1 underline, 2 block.
     virtual void SetCursor(int row, int col, int shape) = 0;
     virtual void SetBorder(int colour) = 0;
@@ -155,10 +121,6 @@ public:
     virtual ShiftFlags ShiftState() = 0;
 
     virtual DateTime Now() = 0;
-    // The date and minute for the clock on the screen, at each pass of the
-    // wait for a key; its seconds may be old. A platform may answer it
-    // without reading the system's clock while the minute lasts.
-    virtual DateTime ClockMinute() { return Now(); }
     virtual void Sound(SoundKind kind, std::span<const Tone> tones) = 0;
 
     // Printer: sends one byte, returns the PC status byte (0 = accepted).

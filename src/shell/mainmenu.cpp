@@ -57,7 +57,7 @@ void ShowMainMenu(int item) {
     DrawShadow(19, 22, 23);
 }
 
-VELMORA_KEY_PATH void ShowMainItems(int item) {
+void ShowMainItems(int item) {
     if (item == 0) item = 7;
     if (item > 7) item = 1;
     for (int i = 0; i < 7; ++i)
@@ -91,7 +91,7 @@ void ChooseMainItem(int item) {
     }
 }
 
-VELMORA_KEY_PATH void MainMenuKey() {
+void MainMenuKey() {
     ui::MenuStep step = ui::ReadMenuKey(MainMenuChoice, 7, "R|C|W|S|D|M|E");
     switch (step.action) {
         case ui::MenuAction::Show: ShowMainItems(step.item); break;

@@ -62,7 +62,7 @@ void HandleKey() {
 
 // The keys of a session, one by one: apart from its start and its end,
 // which run once.
-VELMORA_KEY_PATH [[gnu::noinline]] void HandleKeys() {
+void HandleKeys() {
     do {
         ui::WaitKey();
         HandleKey();

@@ -164,7 +164,7 @@ void ShowTreeList(int top, int sel) {
         ui::WriteAt(4 + j, 11, line, j == sel ? ui::StandardAttr : ui::InverseAttr);
     }
     ui::WriteTag(25, 46, "Rec");
-    ui::WriteTag(25, 51, ui::RightAlignedText(top + sel, 3).View());
+    ui::WriteTag(25, 51, ui::RightAligned(top + sel, 3));
 }
 
 // The list of the 90 trees; the chosen number, or 0 when it was left with Esc.

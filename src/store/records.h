@@ -52,9 +52,6 @@ constexpr std::size_t FieldReadLength = 64;
 // allocates; write slots with WriteSlot.
 inline std::vector<std::string> RecordTable;
 inline int RecordCapacity = 0;
-// Moves on whenever a slot is written or the table is made or released: what
-// was read from the table is still so while it stands.
-inline std::uint64_t TableWrites = 0;
 
 struct Person {
     std::string LastName, MiddleName, FirstName, MaidenName;
@@ -75,9 +72,6 @@ struct Couple {
 };
 
 inline Person PersonBuffer;
-// A change to the CoupleBuffer is stored (StoreCouple) or read over
-// (LoadCouple) before the browser shows a marriage again: it takes the
-// buffer as it is when CoupleBufferHolds the marriage.
 inline Couple CoupleBuffer;
 
 // Fixes RecordCapacity by the memory rule and gives every slot its room.
@@ -104,9 +98,6 @@ Field NextField(RecordNumber r, int position);
 
 void LoadPerson(RecordNumber r);
 void LoadCouple(RecordNumber r);
-// True when the CoupleBuffer holds slot r as the slot stands: r was the last
-// slot read into it or stored from it, and no slot was written since.
-bool CoupleBufferHolds(RecordNumber r);
 // Empties the buffer's links to husband, wife and children (no marriage).
 void ClearCoupleLinks();
 // Encode the buffer into slot r and set ModifiedFlag. A record that would

@@ -1,12 +1,12 @@
 #include "ui/text.h"
 
 #include <algorithm>
-
-#include "platform/platform.h"
+#include <charconv>
+#include <iterator>
 
 namespace ui {
 
-VELMORA_KEY_PATH std::string FillString(char ch, int count) {
+std::string FillString(char ch, int count) {
     if (count < 1) return {};
     return std::string(static_cast<std::size_t>(std::min(count, 255)), ch);
 }
@@ -16,46 +16,18 @@ std::string PadRight(const std::string& text, int width) {
            FillString(' ', width - static_cast<int>(text.size()));
 }
 
-namespace {
-
-// The number's digits, and its sign, at the end of room; returns where they
-// begin. Written out rather than through to_string: the browser shows a
-// number at every key, and to_string's code is large.
-VELMORA_KEY_PATH char* Digits(std::int16_t number, char* end) {
-    int rest = number < 0 ? -number : number;
-    do {
-        *--end = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    if (number < 0) *--end = '-';
-    return end;
-}
-
-}  // namespace
-
-VELMORA_KEY_PATH std::string IntToText(std::int16_t number) {
+std::string IntToText(std::int16_t number) {
     char room[8];
-    char* end = room + sizeof room;
-    return std::string(Digits(number, end), end);
-}
-
-VELMORA_KEY_PATH NumberText RightAlignedText(int number, int width) {
-    // The room is filled whole, a fill of known size that needs no call.
-    NumberText text;
-    std::fill(std::begin(text.room), std::end(text.room), ' ');
-    char* end = std::end(text.room);
-    char* begin = std::min(Digits(static_cast<std::int16_t>(number), end), end - std::clamp(width, 0, NumberText::Room));
-    text.from = static_cast<std::uint8_t>(begin - text.room);
-    return text;
+    return std::string(room, std::to_chars(room, std::end(room), number).ptr);
 }
 
 std::string RightAligned(int number, int width) {
-    std::string text(RightAlignedText(number, width).View());
+    std::string text = IntToText(static_cast<std::int16_t>(number));
     if (width > static_cast<int>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     return text;
 }
 
-VELMORA_KEY_PATH std::int16_t TextToInt(std::string_view text) {
+std::int16_t TextToInt(std::string_view text) {
     std::string_view t = text.substr(0, 10);
     std::size_t i = t.find_first_not_of(' ');
     if (i == std::string::npos) return 0;
@@ -80,7 +52,7 @@ std::string UpperText(const std::string& text) {
     return result;
 }
 
-VELMORA_KEY_PATH std::string Cut(const std::string& text, std::size_t max) {
+std::string Cut(const std::string& text, std::size_t max) {
     return text.size() > max ? text.substr(0, max) : text;
 }
 

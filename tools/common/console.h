@@ -9,7 +9,7 @@ namespace tool {
 
 class ConsolePlatform : public platform::Platform {
 public:
-    void Present(std::span<const platform::Cell, platform::ScreenCells>, platform::RowSet) override {}
+    void Present(std::span<const platform::Cell, platform::ScreenCells>) override {}
     void SetCursor(int, int, int) override {}
     void SetBorder(int) override {}
     bool IsMonochrome() override { return true; }
