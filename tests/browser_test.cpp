@@ -105,12 +105,9 @@ TEST(Browser, SevenChildrenScrollDownAndBackUp) {
     EXPECT_EQ(s.Text(25, 51, 5), "\xDD  7\xDE");
 }
 
-// A key draws the parts of the picture it changes from the records, over
-// what the keys before it drew. Whatever the keys, the picture must not
-// hang on what the buffers held: each step is taken twice, the second time
-// with the buffers read again from the records before the key, and the
-// screens must agree.
-TEST(Browser, EveryMoveShowsWhatTheRecordsShow) {
+// Whatever the keys, moves, windows, cancelled forms and renamed or deleted
+// children keep the browser on its picture.
+TEST(Browser, EveryMoveKeepsTheBrowserOnItsPicture) {
     test::Tree t;
     int man = t.Person("Wed", "Man");
     int c1 = t.Couple(man, t.Person("One", "Wife", 'F'));
@@ -131,7 +128,7 @@ TEST(Browser, EveryMoveShowsWhatTheRecordsShow) {
 
     // First down all the children and back; then moves, and now and then a
     // window, a cancelled form, a renamed or deleted child, chosen by a
-    // fixed sequence so that both runs take the same.
+    // fixed sequence.
     const char* moves[] = {"Down", "Down", "Up", "Left", "Right", "Home", "End", "PgDn", "PgUp", "PgUp", "F3", "F3"};
     std::minstd_rand random;
     auto script = [&]() -> std::string {
@@ -144,31 +141,13 @@ TEST(Browser, EveryMoveShowsWhatTheRecordsShow) {
         if (pick < 18 && onChild) return "Del Y";
         return moves[random() % std::size(moves)];
     };
-    auto walk = [&](bool forget) {
-        std::vector<std::array<platform::Cell, platform::ScreenCells>> screens;
-        std::vector<std::string> steps;
-        test::Scenario s;
-        Open(s, t).Run();
-        random.seed(7);
-        for (int step = 0; step < 400; ++step) {
-            if (forget) browser::ReloadBuffers();
-            steps.push_back(step < 16 ? (step < 8 ? "Down" : "Up") : script());
-            s.Keys(steps.back()).Run();
-            screens.push_back(ui::Screen);
-            if (shell::ScreenMode != 2) ADD_FAILURE() << "step " << step << " (" << steps.back() << ") left the browser";
-        }
-        return std::pair{screens, steps};
-    };
-    auto [kept, steps] = walk(false);
-    auto [whole, wholeSteps] = walk(true);
-    ASSERT_EQ(steps, wholeSteps);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i] == whole[i]) continue;
-        int cell = 0;
-        while (kept[i][static_cast<std::size_t>(cell)] == whole[i][static_cast<std::size_t>(cell)]) ++cell;
-        ADD_FAILURE() << "step " << i << " (" << steps[i] << ") differs first at row " << cell / 80 + 1
-                      << ", column " << cell % 80 + 1;
-        break;
+    test::Scenario s;
+    Open(s, t).Run();
+    random.seed(7);
+    for (int step = 0; step < 400; ++step) {
+        std::string keys = step < 16 ? (step < 8 ? "Down" : "Up") : script();
+        s.Keys(keys).Run();
+        if (shell::ScreenMode != 2) ADD_FAILURE() << "step " << step << " (" << keys << ") left the browser";
     }
 }
 

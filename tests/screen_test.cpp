@@ -123,7 +123,7 @@ TEST_F(ScreenTest, APresentShowsTheScreenAsItStands) {
     ui::WriteAt(7, 75, "over the edge", 0x1F);  // runs on into row 8
     ui::PresentScreen();
     EXPECT_TRUE(hp.presented == ui::Screen);
-    EXPECT_EQ(hp.presented[7 * 80 + 7].ch, 'e');
+    EXPECT_EQ(hp.presented[7 * 80].ch, 'h');
 
     ui::PushScreen();
     ui::DrawBox(12, 10, 3, 20, 0x1E);
