@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 #include "platform/terminal_parts.h"
 
@@ -285,6 +286,9 @@ void Display::PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from
     }
 }
 
+// Rows of cells are compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
 void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, int shape, std::string& out) {
     if (!valid_) {
         Reset(out);
@@ -301,8 +305,9 @@ void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, 
         auto shown = std::span(shown_).subspan(first, ScreenCols);
         int from = 0, to = ScreenCols;
         if (valid_) {
+            // Most rows are as shown: one memcmp passes them.
+            if (std::memcmp(now.data(), shown.data(), now.size_bytes()) == 0) continue;
             from = static_cast<int>(std::mismatch(now.begin(), now.end(), shown.begin()).first - now.begin());
-            if (from == ScreenCols) continue;
             to = static_cast<int>(std::mismatch(now.rbegin(), now.rend(), shown.rbegin()).first.base() - now.begin());
         }
         if (r < hidden_) {
