@@ -273,6 +273,10 @@ void Display::ShowCursor(int row, int col, int shape, std::string& out) {
 // The cells from..to-1 of row r that differ from what is shown.
 void Display::PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from, int to, std::string& out) {
     const Glyph blank{{' '}, 1, false};
+    // Neighbours mostly share their attribute: its pen is worked out once.
+    int penAttr = -1;
+    bool penAcs = false;
+    Pen pen;
     for (int c = from; c < to; ++c) {
         auto k = static_cast<std::size_t>(r * ScreenCols + c);
         Cell cell = cells[k];
@@ -282,7 +286,12 @@ void Display::PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from
         // background as a blank.
         bool hidden = !colour_ && (cell.attr & 0x77) == 0;
         const Glyph& glyph = hidden ? blank : glyphs_[cell.ch];
-        Put(top_ + r, left_ + c, glyph, PenOf(cell, glyph.acs), out);
+        if (cell.attr != penAttr || glyph.acs != penAcs) {
+            penAttr = cell.attr;
+            penAcs = glyph.acs;
+            pen = PenOf(cell, penAcs);
+        }
+        Put(top_ + r, left_ + c, glyph, pen, out);
     }
 }
 
