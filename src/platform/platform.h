@@ -47,6 +47,7 @@ struct DateTime {
     int hour = 0;     // 0..23
     int minute = 0;   // 0..59
     int second = 0;   // 0..59
+    bool operator==(const DateTime&) const = default;
 };
 
 // The three sounds of the program; the tones go with them so that a speaker

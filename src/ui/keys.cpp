@@ -84,10 +84,18 @@ std::string MakeTimeText(const platform::DateTime& now) {
     return PadRight(hourText + ":" + minuteText + (pm ? "pm" : "am"), 8);
 }
 
-ClockTexts Clock() {
+// The texts change once a minute: they are made again only then.
+const ClockTexts& Clock() {
+    static platform::DateTime shown{.year = -1};
+    static ClockTexts clock;
     platform::DateTime now = platform::Current->Now();
     MinuteOfDay = static_cast<std::int16_t>(now.hour * 60 + now.minute);
-    return {MakeDateText(now), MakeTimeText(now)};
+    now.second = 0;
+    if (!(now == shown)) {
+        shown = now;
+        clock = {MakeDateText(now), MakeTimeText(now)};
+    }
+    return clock;
 }
 
 }  // namespace
@@ -122,7 +130,7 @@ void WaitKey() {
         bool firstPass = true;
         std::int16_t idleStart = 0;
         while (!platform::Current->KeyAvailable()) {
-            ClockTexts clock = Clock();
+            const ClockTexts& clock = Clock();
             WriteAt(1, 2, clock.date, InverseAttr);
             WriteAt(1, 37, clock.time, InverseAttr);
             if (firstPass) idleStart = MinuteOfDay, firstPass = false;
