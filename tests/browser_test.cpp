@@ -134,7 +134,7 @@ TEST(Browser, EveryMoveKeepsTheBrowserOnItsPicture) {
     auto script = [&]() -> std::string {
         unsigned pick = static_cast<unsigned>(random() % 100);
         bool onChild = browser::CursorPointer > 0;
-        bool onPerson = store::SlotKind(store::PersonAtCursor()) == store::PersonRecord;
+        bool onPerson = store::SlotKind(browser::PersonAtCursor()) == store::PersonRecord;
         if (pick < 3) return "F7 x x";
         if (pick < 6 && onPerson) return "F2 Esc";
         if (pick < 14 && onChild) return "F2 CtrlHome Z PgDn";

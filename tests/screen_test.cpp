@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "harness/scenario.h"
+#include "store/text.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -135,9 +135,9 @@ TEST_F(ScreenTest, APresentShowsTheScreenAsItStands) {
     EXPECT_EQ(hp.presented[11 * 80 + 9].ch, ' ');
 
     platform::Headless other(scenario.Dir());
-    platform::Current = &other;
+    platform::Use(&other);
     ui::PresentScreen();
-    platform::Current = &hp;
+    platform::Use(&hp);
     EXPECT_TRUE(other.presented == ui::Screen);
 }
 
@@ -151,39 +151,39 @@ TEST_F(ScreenTest, DerivedAttributesOfTheStartUpColours) {
 }
 
 TEST(TextTest, FillAndPad) {
-    EXPECT_EQ(ui::FillString('x', 0), "");
-    EXPECT_EQ(ui::FillString('x', -3), "");
-    EXPECT_EQ(ui::FillString('x', 300).size(), 255u);
-    EXPECT_EQ(ui::PadRight("abc", 5), "abc  ");
-    EXPECT_EQ(ui::PadRight("abcdef", 3), "abc");
-    EXPECT_EQ(ui::PadRight("", 0), "");
+    EXPECT_EQ(store::FillString('x', 0), "");
+    EXPECT_EQ(store::FillString('x', -3), "");
+    EXPECT_EQ(store::FillString('x', 300).size(), 255u);
+    EXPECT_EQ(store::PadRight("abc", 5), "abc  ");
+    EXPECT_EQ(store::PadRight("abcdef", 3), "abc");
+    EXPECT_EQ(store::PadRight("", 0), "");
 }
 
 TEST(TextTest, NumbersToTextAndBack) {
-    EXPECT_EQ(ui::IntToText(0), "0");
-    EXPECT_EQ(ui::IntToText(-15), "-15");
-    EXPECT_EQ(ui::IntToText(-32768), "-32768");
-    EXPECT_EQ(ui::IntToText(32767), "32767");
-    EXPECT_EQ(ui::RightAligned(7, 3), "  7");
-    EXPECT_EQ(ui::RightAligned(-16, 3), "-16");
-    EXPECT_EQ(ui::RightAligned(1234, 3), "1234");  // never cut
-    EXPECT_EQ(ui::RightAligned(0, 0), "0");
-    EXPECT_EQ(ui::RightAligned(5, -2), "5");
+    EXPECT_EQ(store::IntToText(0), "0");
+    EXPECT_EQ(store::IntToText(-15), "-15");
+    EXPECT_EQ(store::IntToText(-32768), "-32768");
+    EXPECT_EQ(store::IntToText(32767), "32767");
+    EXPECT_EQ(store::RightAligned(7, 3), "  7");
+    EXPECT_EQ(store::RightAligned(-16, 3), "-16");
+    EXPECT_EQ(store::RightAligned(1234, 3), "1234");  // never cut
+    EXPECT_EQ(store::RightAligned(0, 0), "0");
+    EXPECT_EQ(store::RightAligned(5, -2), "5");
     // Wide fields.
-    EXPECT_EQ(ui::RightAligned(-32768, 30), std::string(24, ' ') + "-32768");
-    EXPECT_EQ(ui::RightAligned(9, 24), std::string(23, ' ') + "9");
-    EXPECT_EQ(ui::RightAligned(42, 5), "   42");
+    EXPECT_EQ(store::RightAligned(-32768, 30), std::string(24, ' ') + "-32768");
+    EXPECT_EQ(store::RightAligned(9, 24), std::string(23, ' ') + "9");
+    EXPECT_EQ(store::RightAligned(42, 5), "   42");
     struct Case {
         const char* text;
         int value;
     } cases[] = {{"  42", 42}, {"-7", -7}, {"+9", 9}, {"", 0}, {"   ", 0}, {"42 ", 0}, {"4a", 0}, {"-", 0},
                  {"32767", 32767}, {"-32768", -32768}, {"32768", 0}, {"1234567890123", 0}};
-    for (const auto& c : cases) EXPECT_EQ(ui::TextToInt(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(store::TextToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(TextTest, UpperTextChangesOnlyPlainLetters) {
-    EXPECT_EQ(ui::UpperText("az-09\x82\x94Z"), "AZ-09\x82\x94Z");
-    EXPECT_EQ(ui::UpperText(std::string(90, 'a')).size(), 80u);
+    EXPECT_EQ(store::UpperText("az-09\x82\x94Z"), "AZ-09\x82\x94Z");
+    EXPECT_EQ(store::UpperText(std::string(90, 'a')).size(), 80u);
 }
 
 }  // namespace

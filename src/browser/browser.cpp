@@ -9,9 +9,9 @@
 #include "shell/shell.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace browser {
 
@@ -35,7 +35,7 @@ void Box(char style, int top, int left, int bottom, int right, std::uint8_t attr
 // 4 * slot + 5, column 27.
 constexpr LabelCell TopCell{5, 8}, SpouseCell{5, 46};
 
-store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
+store::RecordNumber Link(const std::string& text) { return store::TextToInt(text); }
 
 // The link of a slot past the last child: named, so that choosing between
 // it and a child's link copies neither.
@@ -83,7 +83,7 @@ void DrawTitlePanel() {
 
 void ShowPointer() {
     ui::WriteTag(25, PointerColumn, "Ptr");
-    ui::WriteTag(25, PointerValueColumn, ui::RightAligned(CursorPointer, 3));
+    ui::WriteTag(25, PointerValueColumn, store::RightAligned(CursorPointer, 3));
 }
 
 void DrawBrowserScreen() {
@@ -106,7 +106,7 @@ bool AddFirstPerson() {
     CurrentCouple = 0;
     CursorPointer = 0;
     // Slot 1, unless a damaged tree keeps something else there.
-    TopPerson = static_cast<std::int16_t>(store::IsFreeSlot(1) ? 1 : store::FindFreeRecord());
+    TopPerson = static_cast<std::int16_t>(store::IsFreeSlot(1) ? 1 : FindFreeRecord());
     if (TopPerson == 0) return false;
     store::WriteSlot(TopPerson, store::FirstPersonTemplate());
     EditRecord(TopPerson, 0);
@@ -137,13 +137,13 @@ void ShowNoCouple() {
 
 // F2 and F3 act on the person under the cursor only when there is one.
 void EditAtCursor() {
-    store::RecordNumber person = store::PersonAtCursor();
+    store::RecordNumber person = PersonAtCursor();
     if (!IsPerson(person)) return ui::Chirp();
     EditRecord(person, 3);
 }
 
 void TopAtCursor() {
-    store::RecordNumber person = store::PersonAtCursor();
+    store::RecordNumber person = PersonAtCursor();
     if (!IsPerson(person)) return ui::Chirp();
     ShowTopPerson(person);
 }
@@ -157,7 +157,7 @@ void DrawLabel(LabelCell cell, int person, std::uint8_t attr) {
     // inside of the box, as when the box was drawn just before.
     if (label.size < label.Width)
         ui::WriteAt(cell.row, cell.col + static_cast<int>(label.size),
-                    ui::FillString(static_cast<char>(ui::BoxFill), static_cast<int>(label.Width - label.size)),
+                    store::FillString(static_cast<char>(ui::BoxFill), static_cast<int>(label.Width - label.size)),
                     ui::StandardAttr);
 }
 
@@ -165,6 +165,23 @@ LabelCell CursorLabelCell() {
     if (CursorPointer < 0) return SpouseCell;
     if (CursorPointer == 0) return TopCell;
     return {4 * std::min<int>(CursorPointer, 4) + 5, 27};
+}
+
+int PersonAtCursor() {
+    using store::CoupleBuffer, store::LinkNumber;
+    int cursor = CursorPointer;
+    if (cursor == 0) return TopPerson;
+    if (cursor >= 1 && cursor <= store::MaxChildren)
+        return LinkNumber(CoupleBuffer.Children[static_cast<std::size_t>(cursor - 1)]);
+    if (cursor >= -store::MaxSpouses && cursor <= -1)
+        return LinkNumber(store::PersonBuffer.Sex == "F" ? CoupleBuffer.Husband : CoupleBuffer.Wife);
+    return 0;
+}
+
+int FindFreeRecord() {
+    store::RecordNumber free = store::FirstFreeSlot();
+    if (free == 0) ui::ShowError("VLM654  Not added because TREEnn.VLM is full!");
+    return free;
 }
 
 void ReloadBuffers() {
@@ -207,7 +224,7 @@ void BrowserKey() {
             case F4: AddParents(); break;
             case F5: FindPerson(); break;
             case F6: AddSpouse(); break;
-            case F7: ZoomRecord(store::PersonAtCursor()); break;
+            case F7: ZoomRecord(PersonAtCursor()); break;
             case F8: AddChild(); break;
             case F9: reports::ShowListMenu(); break;
             case F10: shell::ScreenMode = 0; break;
@@ -225,7 +242,7 @@ void BrowserKey() {
         }
     }
     if (shell::ScreenMode == 0) {
-        ui::WriteAt(25, PointerColumn, ui::FillString(' ', 10), ui::StatusAttr);
+        ui::WriteAt(25, PointerColumn, store::FillString(' ', 10), ui::StatusAttr);
         shell::ShowMainMenu(shell::MainMenuChoice);
     } else if (!ui::ErrorShowing || ui::ErrorEndColumn < PointerColumn) {
         // A message that reaches the tag's column stands whole; the tag
@@ -282,7 +299,7 @@ void ShowChildren(int first) {
 
 void ShowSpouseCursor() {
     ShowCouple(Link(PersonBuffer.Spouses[-CursorPointer - 1]));
-    if (CurrentCouple > 0) DrawLabel(SpouseCell, store::PersonAtCursor(), ui::InverseAttr);
+    if (CurrentCouple > 0) DrawLabel(SpouseCell, PersonAtCursor(), ui::InverseAttr);
 }
 
 void ShowChildCursor() {
@@ -314,7 +331,7 @@ void MoveDown(int count) {
     int target = base + count;
     if (target > store::MaxChildren || CoupleBuffer.Children[target - 1].empty()) return ui::Chirp();
     if (CursorPointer == 0) DrawLabel(TopCell, TopPerson, ui::HighlightAttr);
-    if (CursorPointer < 0) DrawLabel(SpouseCell, store::PersonAtCursor(), ui::HighlightAttr);
+    if (CursorPointer < 0) DrawLabel(SpouseCell, PersonAtCursor(), ui::HighlightAttr);
     CursorPointer = static_cast<std::int16_t>(target);
     ShowChildCursor();
 }

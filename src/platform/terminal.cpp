@@ -694,7 +694,7 @@ int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
 
     Terminal terminal(tty, start);
     active = &terminal;
-    Current = &terminal;
+    Use(&terminal);
     static bool atExitSet = false;
     if (!atExitSet) atExitSet = std::atexit(CloseAtExit) == 0;
     InstallFatalHandlers();
@@ -703,7 +703,7 @@ int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
         Terminal& terminal;
         ~Leave() {
             terminal.Close();
-            Current = nullptr;
+            Use(nullptr);
             active = nullptr;
         }
     } leave{terminal};

@@ -9,10 +9,10 @@
 #include "shell/help.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace shell {
 

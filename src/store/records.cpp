@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "browser/browser.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "store/family.h"
-#include "ui/screen.h"
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace store {
 
@@ -157,10 +155,7 @@ std::size_t ComposeName(const NameFields& name, char* room) {
     return static_cast<std::size_t>(at - room);
 }
 
-std::string LinkText(RecordNumber r) { return r > 0 ? ui::IntToText(static_cast<std::int16_t>(r)) : std::string(); }
-
-// A link that is no slot number (not a number, or negative) is no link.
-RecordNumber LinkNumber(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
+std::string LinkText(RecordNumber r) { return r > 0 ? IntToText(static_cast<std::int16_t>(r)) : std::string(); }
 
 std::string PersonTemplate(const std::string& sex, RecordNumber father, RecordNumber couple) {
     Person p;
@@ -171,6 +166,8 @@ std::string PersonTemplate(const std::string& sex, RecordNumber father, RecordNu
 }
 
 }  // namespace
+
+RecordNumber LinkNumber(std::string_view text) { return std::max<RecordNumber>(TextToInt(text), 0); }
 
 std::string WithoutControls(std::string_view text) {
     std::string kept;
@@ -183,7 +180,7 @@ std::string WithoutControls(std::string_view text) {
 void AllocateRecordTable() {
     // Each slot takes 256 bytes of what is free; a further slot is taken only
     // while the reserve was still free after the previous one.
-    std::size_t free = platform::Current->FreeMemory();
+    std::size_t free = platform::Host->FreeMemory();
     int capacity = 0;
     do {
         ++capacity;
@@ -282,10 +279,9 @@ LabelText PersonLabel(RecordNumber r) {
     return label;
 }
 
-RecordNumber FindFreeRecord() {
+RecordNumber FirstFreeSlot() {
     for (RecordNumber r = 1; r <= RecordCapacity; ++r)
         if (IsFreeSlot(r)) return r;
-    ui::ShowError("VLM654  Not added because TREEnn.VLM is full!");
     return 0;
 }
 
@@ -299,16 +295,6 @@ int ChildCount() {
     int n = 0;
     while (n < MaxChildren && !CoupleBuffer.Children[static_cast<std::size_t>(n)].empty()) ++n;
     return n;
-}
-
-RecordNumber PersonAtCursor() {
-    int cursor = browser::CursorPointer;
-    if (cursor == 0) return browser::TopPerson;
-    if (cursor >= 1 && cursor <= MaxChildren)
-        return LinkNumber(CoupleBuffer.Children[static_cast<std::size_t>(cursor - 1)]);
-    if (cursor >= -MaxSpouses && cursor <= -1)
-        return LinkNumber(PersonBuffer.Sex == "F" ? CoupleBuffer.Husband : CoupleBuffer.Wife);
-    return 0;
 }
 
 std::string FirstPersonTemplate() { return PersonTemplate("?", 0, 0); }

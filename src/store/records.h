@@ -85,8 +85,12 @@ const std::string& Slot(RecordNumber r);
 void WriteSlot(RecordNumber r, const std::string& text);
 // First character of slot r, '\0' when it is empty (end of data).
 char SlotKind(RecordNumber r);
-// True when FindFreeRecord may take slot r: empty or kind "0".
+// True when FirstFreeSlot may take slot r: empty or kind "0".
 bool IsFreeSlot(RecordNumber r);
+
+// The slot number of a link text; 0 for one that is no slot number (not a
+// number, or negative).
+RecordNumber LinkNumber(std::string_view text);
 
 // One field of slot r starting at position (1-based; the first field is at
 // 2): its text, cut to 64 characters, and the position after its separator.
@@ -122,13 +126,11 @@ struct LabelText {
 };
 LabelText PersonLabel(RecordNumber r);
 
-// First free slot, or 0 after showing "table full".
-RecordNumber FindFreeRecord();
+// First free slot, or 0 when the table is full.
+RecordNumber FirstFreeSlot();
 
 int SpouseCount();
 int ChildCount();
-// The person under the browser cursor, 0 when there is none.
-RecordNumber PersonAtCursor();
 
 // The strings that operations write into a free slot before the person form
 // fills them in (kind "0", 27 empty fields but the ones named).

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace ui {
 
@@ -71,17 +71,17 @@ struct ClockTexts {
 
 std::string MakeDateText(const platform::DateTime& now) {
     std::string text = std::string(DayNames[now.weekday % 7]) + ", " + MonthNames[(now.month + 11) % 12] + " " +
-                       IntToText(static_cast<std::int16_t>(now.day)) + ", " +
-                       IntToText(static_cast<std::int16_t>(now.year));
-    return PadRight(text, 30);
+                       store::IntToText(static_cast<std::int16_t>(now.day)) + ", " +
+                       store::IntToText(static_cast<std::int16_t>(now.year));
+    return store::PadRight(text, 30);
 }
 
 std::string MakeTimeText(const platform::DateTime& now) {
     bool pm = now.hour >= 12;
     int hour = pm ? now.hour - 12 : now.hour;
-    std::string hourText = hour == 0 ? "12" : PadRight("", hour < 10 ? 1 : 0) + std::to_string(hour);
+    std::string hourText = hour == 0 ? "12" : store::PadRight("", hour < 10 ? 1 : 0) + std::to_string(hour);
     std::string minuteText = (now.minute < 10 ? "0" : "") + std::to_string(now.minute);
-    return PadRight(hourText + ":" + minuteText + (pm ? "pm" : "am"), 8);
+    return store::PadRight(hourText + ":" + minuteText + (pm ? "pm" : "am"), 8);
 }
 
 // The texts change once a minute: they are made again only then.
@@ -171,9 +171,9 @@ std::string DateText() { return Clock().date; }
 std::string TimeText() { return Clock().time; }
 
 void DrawTopLine(const std::string& title) {
-    std::string t = Cut(title, 30);
+    std::string t = store::Cut(title, 30);
     std::string line = " " + DateText() + "     " + TimeText() +
-                       FillString(' ', 35 - static_cast<int>(t.size())) + t + " ";
+                       store::FillString(' ', 35 - static_cast<int>(t.size())) + t + " ";
     WriteAt(1, 1, line, InverseAttr);
 }
 

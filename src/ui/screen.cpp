@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace ui {
 
@@ -127,7 +127,7 @@ void SetBackground(int colour) {
     platform::Current->SetBorder(colour);
     int foreground = StandardColor == colour ? colour + 1 : StandardColor;
     StatusAttr = static_cast<std::uint8_t>(colour * 16 + foreground);
-    WriteAt(25, 1, FillString(' ', 80), StatusAttr);
+    WriteAt(25, 1, store::FillString(' ', 80), StatusAttr);
 }
 
 void DeriveAttributes() {
@@ -139,10 +139,10 @@ void DeriveAttributes() {
 }
 
 void ShowError(const std::string& message) {
-    std::string text = Cut(message, 64);
+    std::string text = store::Cut(message, 64);
     int n = static_cast<int>(text.size());
     WriteTag(25, 1, text);
-    WriteAt(25, n + 3, FillString(' ', 58 - n), StatusAttr);
+    WriteAt(25, n + 3, store::FillString(' ', 58 - n), StatusAttr);
     ErrorShowing = true;
     ErrorEndColumn = n + 2;
     static constexpr platform::Tone Beep[] = {{999, 99}};

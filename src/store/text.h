@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace store {
 
 // count copies of ch; count above 255 gives 255, below 1 the empty string.
 std::string FillString(char ch, int count);
@@ -24,4 +24,4 @@ std::string UpperText(const std::string& text);
 // text cut to at most max characters.
 std::string Cut(const std::string& text, std::size_t max);
 
-}  // namespace ui
+}  // namespace store

@@ -1,10 +1,10 @@
-#include "ui/text.h"
+#include "store/text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <iterator>
 
-namespace ui {
+namespace store {
 
 std::string FillString(char ch, int count) {
     if (count < 1) return {};
@@ -56,4 +56,4 @@ std::string Cut(const std::string& text, std::size_t max) {
     return text.size() > max ? text.substr(0, max) : text;
 }
 
-}  // namespace ui
+}  // namespace store
