@@ -105,9 +105,12 @@ TEST(Browser, SevenChildrenScrollDownAndBackUp) {
     EXPECT_EQ(s.Text(25, 51, 5), "\xDD  7\xDE");
 }
 
-// Whatever the keys, moves, windows, cancelled forms and renamed or deleted
-// children keep the browser on its picture.
-TEST(Browser, EveryMoveKeepsTheBrowserOnItsPicture) {
+// The browser draws again only the parts of its picture that a key changes,
+// from the person and marriage it holds. Whatever the keys, the picture must
+// be the one it would draw from the records: each step is taken twice, the
+// second time with what the browser holds read again from the records before
+// the key, and the screens must agree.
+TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
     test::Tree t;
     int man = t.Person("Wed", "Man");
     int c1 = t.Couple(man, t.Person("One", "Wife", 'F'));
@@ -128,7 +131,7 @@ TEST(Browser, EveryMoveKeepsTheBrowserOnItsPicture) {
 
     // First down all the children and back; then moves, and now and then a
     // window, a cancelled form, a renamed or deleted child, chosen by a
-    // fixed sequence.
+    // fixed sequence so that both runs take the same.
     const char* moves[] = {"Down", "Down", "Up", "Left", "Right", "Home", "End", "PgDn", "PgUp", "PgUp", "F3", "F3"};
     std::minstd_rand random;
     auto script = [&]() -> std::string {
@@ -141,13 +144,33 @@ TEST(Browser, EveryMoveKeepsTheBrowserOnItsPicture) {
         if (pick < 18 && onChild) return "Del Y";
         return moves[random() % std::size(moves)];
     };
-    test::Scenario s;
-    Open(s, t).Run();
-    random.seed(7);
-    for (int step = 0; step < 400; ++step) {
-        std::string keys = step < 16 ? (step < 8 ? "Down" : "Up") : script();
-        s.Keys(keys).Run();
-        if (shell::ScreenMode != 2) ADD_FAILURE() << "step " << step << " (" << keys << ") left the browser";
+    auto walk = [&](bool forget) {
+        std::vector<std::array<platform::Cell, platform::ScreenCells>> screens;
+        std::vector<std::string> steps;
+        test::Scenario s;
+        Open(s, t).Run();
+        random.seed(7);
+        for (int step = 0; step < 400; ++step) {
+            // Only at the browser's own key: a form or window still open
+            // is editing what the buffers hold.
+            if (forget && ui::ScreenSaveStack.empty()) browser::ReloadBuffers();
+            steps.push_back(step < 16 ? (step < 8 ? "Down" : "Up") : script());
+            s.Keys(steps.back()).Run();
+            screens.push_back(ui::Screen);
+            if (shell::ScreenMode != 2) ADD_FAILURE() << "step " << step << " (" << steps.back() << ") left the browser";
+        }
+        return std::pair{screens, steps};
+    };
+    auto [kept, steps] = walk(false);
+    auto [whole, wholeSteps] = walk(true);
+    ASSERT_EQ(steps, wholeSteps);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == whole[i]) continue;
+        int cell = 0;
+        while (kept[i][static_cast<std::size_t>(cell)] == whole[i][static_cast<std::size_t>(cell)]) ++cell;
+        ADD_FAILURE() << "step " << i << " (" << steps[i] << ") differs first at row " << cell / 80 + 1
+                      << ", column " << cell % 80 + 1;
+        break;
     }
 }
 
