@@ -17,7 +17,7 @@ struct FullTable {
     platform::Headless machine{std::filesystem::temp_directory_path().string() + "/"};
     chart::Family family;
     FullTable() {
-        platform::Current = &machine;
+        platform::Use(&machine);
         store::AllocateRecordTable();
         bench::GenerateTable(bench::FullTable, 1);
         family = chart::ReadDescendants(1, 99);

@@ -6,7 +6,7 @@
 
 #include "store/family.h"
 #include "store/records.h"
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace bench {
 
@@ -56,7 +56,7 @@ std::string Date(std::mt19937& rng, int year) {
     return std::to_string(Roll(rng, 1, 28)) + " " + Pick(rng, Months) + " " + std::to_string(year);
 }
 
-std::string Link(int r) { return ui::IntToText(static_cast<std::int16_t>(r)); }
+std::string Link(int r) { return store::IntToText(static_cast<std::int16_t>(r)); }
 
 // The tree under construction: records by slot (index 0 unused).
 struct Builder {
@@ -189,10 +189,10 @@ void WriteTreeFolder(const std::string& folder) {
         store::TreeFileName = folder + "tree" + std::to_string(n) + ".vlm";
         store::ExtraTreeLines.clear();
         store::ModifiedFlag = true;
-        store::SaveTree();
+        store::WriteTree();
         std::string family = store::Slot(1).substr(1, store::Slot(1).find(store::FieldSeparator) - 1);
         store::FamilyIndex[static_cast<std::size_t>(n)] =
-            ui::Cut("The " + family + " family, tree " + std::to_string(n), store::DescriptionLength);
+            store::Cut("The " + family + " family, tree " + std::to_string(n), store::DescriptionLength);
     }
     store::WriteFamilyIndex();
     store::CurrentTree = 0;

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::string folder = std::filesystem::absolute(argv[1]).lexically_normal().string();
     if (folder.back() != '/') folder += '/';
     platform::Headless machine(folder);
-    platform::Current = &machine;
+    platform::Use(&machine);
     bench::WriteTreeFolder(folder);
     if (!machine.sounds.empty()) {
         std::fprintf(stderr, "velmora_gentree: could not write the trees into %s\n", folder.c_str());

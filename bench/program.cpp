@@ -13,9 +13,9 @@
 #include "shell/shell.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace bench {
 
@@ -39,9 +39,9 @@ const std::string& TreeFolder() {
         folder = std::string(buffer.data()) + "/";
         std::atexit(RemoveFolder);
         platform::Headless machine(folder);
-        platform::Current = &machine;
+        platform::Use(&machine);
         WriteTreeFolder(folder);
-        platform::Current = nullptr;
+        platform::Use(nullptr);
     }
     return folder;
 }
@@ -49,7 +49,7 @@ const std::string& TreeFolder() {
 Program::Program(std::unique_ptr<platform::Headless> machine) {
     const std::string& trees = TreeFolder();
     machine_ = machine ? std::move(machine) : std::make_unique<platform::Headless>(trees);
-    platform::Current = machine_.get();
+    platform::Use(machine_.get());
     Start();
 }
 
@@ -57,7 +57,7 @@ Program::Program(OnCurrentPlatform) { Start(); }
 
 Program::~Program() {
     store::ReleaseRecordTable();
-    if (machine_ && platform::Current == machine_.get()) platform::Current = nullptr;
+    if (machine_ && platform::Current == machine_.get()) platform::Use(nullptr);
 }
 
 void Program::Key(std::uint8_t code) {

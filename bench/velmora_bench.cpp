@@ -140,7 +140,7 @@ void SaveFullTable(benchmark::State& state) {
     store::LoadTree(1);
     for (auto _ : state) {
         store::ModifiedFlag = true;
-        store::SaveTree();
+        shell::SaveTree();
         if (store::ModifiedFlag) state.SkipWithError("the tree was not written");
     }
 }
@@ -163,7 +163,7 @@ void SaveFullTableInMemory(benchmark::State& state) {
     store::TreeFileName = folder + "tree1.vlm";
     for (auto _ : state) {
         store::ModifiedFlag = true;
-        store::SaveTree();
+        shell::SaveTree();
         if (store::ModifiedFlag) state.SkipWithError("the tree was not written");
     }
     std::filesystem::remove_all(folder, error);

@@ -259,7 +259,7 @@ Run::Run() {
 }
 
 Run::~Run() {
-    if (platform::Current == platform_.get()) platform::Current = nullptr;
+    if (platform::Current == platform_.get()) platform::Use(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
@@ -294,7 +294,7 @@ void Run::Feed(const std::vector<Key>& keys) { feed_.insert(feed_.end(), keys.be
 
 void Run::Begin() {
     ResetState();
-    platform::Current = platform_.get();
+    platform::Use(platform_.get());
 }
 
 int Run::Program() {

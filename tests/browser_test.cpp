@@ -105,10 +105,11 @@ TEST(Browser, SevenChildrenScrollDownAndBackUp) {
     EXPECT_EQ(s.Text(25, 51, 5), "\xDD  7\xDE");
 }
 
-// The browser draws again only the parts of its picture that a key changes.
-// Whatever the keys, the picture must be the one it would draw whole: each
-// step is taken twice, the second time with the browser made to forget what
-// it drew and the records it read, and the screens must agree.
+// The browser draws again only the parts of its picture that a key changes,
+// from the person and marriage it holds. Whatever the keys, the picture must
+// be the one it would draw from the records: each step is taken twice, the
+// second time with what the browser holds read again from the records before
+// the key, and the screens must agree.
 TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
     test::Tree t;
     int man = t.Person("Wed", "Man");
@@ -136,7 +137,7 @@ TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
     auto script = [&]() -> std::string {
         unsigned pick = static_cast<unsigned>(random() % 100);
         bool onChild = browser::CursorPointer > 0;
-        bool onPerson = store::SlotKind(store::PersonAtCursor()) == store::PersonRecord;
+        bool onPerson = store::SlotKind(browser::PersonAtCursor()) == store::PersonRecord;
         if (pick < 3) return "F7 x x";
         if (pick < 6 && onPerson) return "F2 Esc";
         if (pick < 14 && onChild) return "F2 CtrlHome Z PgDn";
@@ -150,10 +151,9 @@ TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
         Open(s, t).Run();
         random.seed(7);
         for (int step = 0; step < 400; ++step) {
-            if (forget) {
-                ++ui::ScreenWrites;
-                ++store::TableWrites;
-            }
+            // Only at the browser's own key: a form or window still open
+            // is editing what the buffers hold.
+            if (forget && ui::ScreenSaveStack.empty()) browser::ReloadBuffers();
             steps.push_back(step < 16 ? (step < 8 ? "Down" : "Up") : script());
             s.Keys(steps.back()).Run();
             screens.push_back(ui::Screen);

@@ -10,10 +10,10 @@
 #include "shell/config.h"
 #include "shell/shell.h"
 #include "store/family.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ TEST(Config, DirectoryChanges) {
         test::Scenario s;
         s.Keys("M D").Keys(c.keys).Keys("Esc").Type(c.path).Keys("Enter").Run();
         EXPECT_EQ(store::DataDirectory, c.directory) << c.keys << " " << c.path;
-        EXPECT_TRUE(s.Shows(7, 6, ui::PadRight(c.directory, 46), Inverse)) << c.path;
+        EXPECT_TRUE(s.Shows(7, 6, store::PadRight(c.directory, 46), Inverse)) << c.path;
         EXPECT_EQ(s.Message(), "");
         test::Scenario left;
         left.Keys("M D").Keys(c.keys).Keys("Esc").Type(c.path).Keys("Enter R").Run();

@@ -20,6 +20,7 @@
 #include "harness/scenario.h"
 #include "harness/tree.h"
 #include "platform/platform.h"
+#include "shell/shell.h"
 #include "store/family.h"
 #include "store/records.h"
 #include "ui/screen.h"
@@ -93,7 +94,7 @@ Saver StartSaver(const std::string& folder) {
             Fill(i % 2 == 0 ? New : Old);
             store::ModifiedFlag = true;
             if (write(ends[1], "s", 1) != 1) _exit(1);
-            store::SaveTree();
+            shell::SaveTree();
         }
     }
     close(ends[1]);
@@ -260,7 +261,7 @@ TEST_F(CrashSafety, ASaveCutShortByTheFileSizeLimitKeepsTheOldTree) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
         MakeCurrent(folder, New);
         store::ModifiedFlag = true;
-        store::SaveTree();
+        shell::SaveTree();
         bool reported = ui::ScreenText(25, 2, 33) == "VLM662  Error writing TREEnn.VLM!";
         _exit(store::ModifiedFlag && reported ? 0 : 11);
     }
@@ -307,7 +308,7 @@ TEST_F(FullDisk, AStaleTemporaryFileMakesNoRoomShortage) {
     Write(disk + platform::TemporaryName("tree1.vlm", DeadPid()), NewFile);
     MakeCurrent(disk, New);
     store::ModifiedFlag = true;
-    store::SaveTree();
+    shell::SaveTree();
     EXPECT_FALSE(store::ModifiedFlag);
     EXPECT_EQ(Read(disk + "tree1.vlm"), NewFile);
     EXPECT_TRUE(Temporaries(disk).empty());

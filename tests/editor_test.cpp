@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "harness/scenario.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ struct Edit {
         return found;
     }
     // The position indicator on the status line.
-    int Position() const { return ui::TextToInt(scenario.Text(25, 52, 3)); }
+    int Position() const { return store::TextToInt(scenario.Text(25, 52, 3)); }
     std::string Field(int width) const { return scenario.Text(Row, Col, width); }
     int Beeps() const { return scenario.CountSounds(platform::SoundKind::EditBeep); }
 };

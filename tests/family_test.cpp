@@ -10,10 +10,10 @@
 #include "shell/shell.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ TEST_F(Family, TheTreeList) {
     s.WriteFile("family.vlm", test::Scenario::CrLf(Index({{5, "Five"}, {80, std::string(60, 'e')}})));
     s.Keys("R").Run();
     EXPECT_TRUE(s.Shows(4, 11, std::string(25, ' ') + "[not used]" + std::string(25, ' '), Standard));
-    EXPECT_TRUE(s.Shows(8, 11, ui::PadRight("Five", 60), Inverse));
+    EXPECT_TRUE(s.Shows(8, 11, store::PadRight("Five", 60), Inverse));
     EXPECT_EQ(s.Text(25, 46, 10), "\xDDRec\xDE\xDD  1\xDE");
     EXPECT_TRUE(s.Shows(3, 9, std::string(1, '\xDB'), Inverse));
     EXPECT_TRUE(s.Shows(17, 7, "\xB0\xB0", 0x17));
@@ -385,8 +385,8 @@ TEST_F(Family, UpperCaseFilesFromADosDiskComeBackByteForByte) {
         test::Scenario list;
         list.WriteFile("FAMILY.VLM", family);
         list.Keys("R").Run();
-        EXPECT_TRUE(list.Shows(4, 11, ui::PadRight("M\x81ller family", 60), Standard));
-        EXPECT_TRUE(list.Shows(10, 11, ui::PadRight("Other", 60), Inverse));
+        EXPECT_TRUE(list.Shows(4, 11, store::PadRight("M\x81ller family", 60), Standard));
+        EXPECT_TRUE(list.Shows(10, 11, store::PadRight("Other", 60), Inverse));
     }
     s.Keys("R Enter").Run();
     EXPECT_EQ(store::CurrentTree, 1);

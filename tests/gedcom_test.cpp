@@ -18,7 +18,7 @@
 #include "platform/platform.h"
 #include "store/family.h"
 #include "store/records.h"
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace {
 
@@ -941,8 +941,8 @@ TEST_F(Gedcom, TooManyRecordsNeedARootAndKeepCouplesWhole) {
         if (store::SlotKind(r) != store::CoupleRecord) continue;
         ++couples;
         store::LoadCouple(r);
-        EXPECT_EQ(store::SlotKind(ui::TextToInt(store::CoupleBuffer.Husband)), store::PersonRecord) << r;
-        EXPECT_EQ(store::SlotKind(ui::TextToInt(store::CoupleBuffer.Wife)), store::PersonRecord) << r;
+        EXPECT_EQ(store::SlotKind(store::TextToInt(store::CoupleBuffer.Husband)), store::PersonRecord) << r;
+        EXPECT_EQ(store::SlotKind(store::TextToInt(store::CoupleBuffer.Wife)), store::PersonRecord) << r;
     }
     EXPECT_EQ(people + couples, 2222);
     EXPECT_EQ(Count(o.err, "left out, the tree is full"), static_cast<std::size_t>(3000 - 2222));
@@ -1033,7 +1033,7 @@ TEST_F(Gedcom, BrokenFilesAreRepairedOrRefusedWhenStrict) {
          "the link of @I3@ Grandad Loop as a child of @F3@ (Tom Loop) left out",
          [] {
              // Tom's father is Dad, Dad's is Grandad, and Grandad has none.
-             EXPECT_EQ(store::PersonName(ui::TextToInt(store::PersonBuffer.Father)), "Dad Loop");
+             EXPECT_EQ(store::PersonName(store::TextToInt(store::PersonBuffer.Father)), "Dad Loop");
              store::LoadPerson(3);
              EXPECT_EQ(store::PersonBuffer.Father, "");
          }},
@@ -1097,17 +1097,17 @@ protected:
         Load(1);
         store::LoadPerson(1);
         store::Person rootPerson = store::PersonBuffer;
-        EXPECT_EQ(store::PersonName(ui::TextToInt(rootPerson.Father)), father);
+        EXPECT_EQ(store::PersonName(store::TextToInt(rootPerson.Father)), father);
         ASSERT_EQ(store::SpouseCount(), static_cast<int>(spouses.size()));
         for (std::size_t i = 0; i < spouses.size(); ++i) {
-            store::LoadCouple(ui::TextToInt(rootPerson.Spouses[i]));
-            bool husband = ui::TextToInt(store::CoupleBuffer.Husband) == 1;
-            EXPECT_EQ(store::PersonName(ui::TextToInt(husband ? store::CoupleBuffer.Wife : store::CoupleBuffer.Husband)),
+            store::LoadCouple(store::TextToInt(rootPerson.Spouses[i]));
+            bool husband = store::TextToInt(store::CoupleBuffer.Husband) == 1;
+            EXPECT_EQ(store::PersonName(store::TextToInt(husband ? store::CoupleBuffer.Wife : store::CoupleBuffer.Husband)),
                       spouses[i]);
             if (i > 0) continue;
             ASSERT_EQ(store::ChildCount(), static_cast<int>(firstChildren.size()));
             for (std::size_t k = 0; k < firstChildren.size(); ++k)
-                EXPECT_EQ(store::PersonName(ui::TextToInt(store::CoupleBuffer.Children[k])), firstChildren[k]);
+                EXPECT_EQ(store::PersonName(store::TextToInt(store::CoupleBuffer.Children[k])), firstChildren[k]);
         }
         int used = 0;
         for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) used += !store::IsFreeSlot(r);

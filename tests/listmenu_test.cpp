@@ -9,9 +9,9 @@
 #include "shell/shell.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST_F(ListMenuScenario, TheBrowserComesBackAsItWas) {
     auto screen = ui::Screen;
     store::Person person = store::PersonBuffer;
     store::Couple couple = store::CoupleBuffer;
-    ASSERT_EQ(store::PersonAtCursor(), 4);
+    ASSERT_EQ(browser::PersonAtCursor(), 4);
 
     struct Case {
         const char* keys;
@@ -219,17 +219,17 @@ TEST_F(ListMenuScenario, TheBrowserComesBackAsItWas) {
         EXPECT_EQ(!printed.empty() && printed.back() == '\f', std::string(c.keys) == "F9 R P Y") << c.keys;
         EXPECT_EQ(store::PersonBuffer, person) << c.keys;
         EXPECT_EQ(store::CoupleBuffer, couple) << c.keys;
-        EXPECT_EQ(store::PersonAtCursor(), 4) << c.keys;
+        EXPECT_EQ(browser::PersonAtCursor(), 4) << c.keys;
         EXPECT_TRUE(ui::ScreenSaveStack.empty()) << c.keys;
     }
 
     // The listing itself, at its pause.
     test::Scenario s;
     Browse(s).Keys("F9 D S").Run();
-    EXPECT_EQ(ui::ScreenText(2), ui::PadRight("1  Tom Smith", 80));
-    EXPECT_EQ(ui::ScreenText(3), ui::PadRight("1 *Eve Green", 80));
-    EXPECT_EQ(ui::ScreenText(4), ui::PadRight("2    Kid Smith", 80));
-    EXPECT_EQ(ui::ScreenText(5), ui::PadRight("[END]  Descendents of Tom Smith", 80));
+    EXPECT_EQ(ui::ScreenText(2), store::PadRight("1  Tom Smith", 80));
+    EXPECT_EQ(ui::ScreenText(3), store::PadRight("1 *Eve Green", 80));
+    EXPECT_EQ(ui::ScreenText(4), store::PadRight("2    Kid Smith", 80));
+    EXPECT_EQ(ui::ScreenText(5), store::PadRight("[END]  Descendents of Tom Smith", 80));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "harness/tree.h"
 #include "reports/output.h"
 #include "shell/shell.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -246,13 +246,13 @@ TEST_F(OutputTest, ScreenWindowFillsRowsTwoToTwentyFourThenWaits) {
     Lines(1, 22);  // no key is waiting, so none of these may pause
     EXPECT_THROW(ReportLine("L23"), platform::ScriptEnded);
     for (int row = 2; row <= 24; ++row)
-        EXPECT_EQ(ui::ScreenText(row), ui::PadRight("L" + std::to_string(row - 1), 80)) << row;
+        EXPECT_EQ(ui::ScreenText(row), store::PadRight("L" + std::to_string(row - 1), 80)) << row;
     scenario.Keys("x");
     Start(false);
     Lines(1, 24);
     EXPECT_TRUE(hp.ScriptEmpty());
-    EXPECT_EQ(ui::ScreenText(2), ui::PadRight("L24", 80));
-    EXPECT_EQ(ui::ScreenText(3), ui::PadRight("L2", 80));  // kept until overwritten
+    EXPECT_EQ(ui::ScreenText(2), store::PadRight("L24", 80));
+    EXPECT_EQ(ui::ScreenText(3), store::PadRight("L2", 80));  // kept until overwritten
     EXPECT_EQ(ui::ScreenText(25, 1, 10), std::string(10, ' '));
 }
 
@@ -283,9 +283,9 @@ TEST_F(OutputTest, SectionEndOnScreenBlanksTheRestOfTheWindowAndWaits) {
         int endRow = 2 + c.linesBefore;
         ReportLine("[END]     section");
         EXPECT_TRUE(hp.ScriptEmpty()) << "waited at row " << endRow;
-        EXPECT_EQ(ui::ScreenText(endRow), ui::PadRight("[END]     section", 80));
+        EXPECT_EQ(ui::ScreenText(endRow), store::PadRight("[END]     section", 80));
         for (int row = 2; row < endRow; ++row)
-            EXPECT_EQ(ui::ScreenText(row), ui::PadRight("L" + std::to_string(row - 1), 80));
+            EXPECT_EQ(ui::ScreenText(row), store::PadRight("L" + std::to_string(row - 1), 80));
         for (int row = endRow + 1; row <= 24; ++row) {
             EXPECT_EQ(ui::ScreenText(row), std::string(80, ' ')) << row;
             EXPECT_EQ(ui::Screen[static_cast<std::size_t>((row - 1) * 80 + 79)].attr, ui::BackgroundColor);
@@ -304,7 +304,7 @@ TEST_F(OutputTest, ScreenLinesArePaddedOrCutToEightyCharacters) {
     ReportLine("short");
     EXPECT_EQ(ui::ScreenText(2), exact);
     EXPECT_EQ(ui::ScreenText(3), std::string(79, 'b') + "c");
-    EXPECT_EQ(ui::ScreenText(4), ui::PadRight("short", 80));
+    EXPECT_EQ(ui::ScreenText(4), store::PadRight("short", 80));
     EXPECT_EQ(ui::ScreenText(5, 1, 1), " ");
     EXPECT_EQ(ui::Screen[4 * 80].attr, 0x07);  // nothing ran on into row 5
     for (int col : {1, 80}) EXPECT_EQ(ui::Screen[static_cast<std::size_t>(3 * 80 + col - 1)].attr, ui::StandardAttr);

@@ -258,15 +258,15 @@ TEST_F(Records, FindFreeRecordPrefersAFreedSlotAndReportsAFullTable) {
     Allocate(MemoryFor(6));
     for (int r = 1; r <= 5; ++r) store::WriteSlot(r, Rec('1', {"P" + std::to_string(r)}));
     store::WriteSlot(3, "0anything");
-    EXPECT_EQ(store::FindFreeRecord(), 3);
+    EXPECT_EQ(browser::FindFreeRecord(), 3);
     store::WriteSlot(3, "x");  // a placeholder is not free
-    EXPECT_EQ(store::FindFreeRecord(), 6);
+    EXPECT_EQ(browser::FindFreeRecord(), 6);
     EXPECT_TRUE(store::IsFreeSlot(6));
     EXPECT_FALSE(store::IsFreeSlot(3));
     EXPECT_EQ(s.CountSounds(platform::SoundKind::ErrorBeep), 0);
 
     store::WriteSlot(6, Rec('2', {"1", "2"}));
-    EXPECT_EQ(store::FindFreeRecord(), 0);
+    EXPECT_EQ(browser::FindFreeRecord(), 0);
     EXPECT_EQ(s.Message(), "VLM654  Not added because TREEnn.VLM is full!");
     EXPECT_EQ(s.CountSounds(platform::SoundKind::ErrorBeep), 1);
 }
@@ -297,7 +297,7 @@ TEST_F(Records, PersonAtCursorForEachKindOfPosition) {
     for (const auto& c : cases) {
         browser::CursorPointer = static_cast<std::int16_t>(c.cursor);
         store::PersonBuffer.Sex = c.sex;
-        EXPECT_EQ(store::PersonAtCursor(), c.person) << c.cursor << c.sex;
+        EXPECT_EQ(browser::PersonAtCursor(), c.person) << c.cursor << c.sex;
     }
     browser::CursorPointer = 0, browser::TopPerson = 0;
 }

@@ -10,8 +10,8 @@
 #include "shell/shell.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ TEST(Relatives, RefusalsChangeNothing) {
         ASSERT_EQ(shell::ScreenMode, 2);
         Screen before = ui::Screen;
         int cursor = browser::CursorPointer;
-        std::string tag = "\xDDPtr\xDE\xDD" + ui::RightAligned(cursor, 3) + "\xDE";
+        std::string tag = "\xDDPtr\xDE\xDD" + store::RightAligned(cursor, 3) + "\xDE";
         s.Keys(c.key).Run();
         EXPECT_EQ(s.Message(), c.message);
         EXPECT_EQ(s.CountSounds(SoundKind::ErrorBeep), c.beeps);

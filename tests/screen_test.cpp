@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "harness/scenario.h"
+#include "store/text.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace {
 
@@ -113,77 +113,32 @@ TEST_F(ScreenTest, ShowErrorCutsAt64AndBlanksToColumn60) {
     EXPECT_EQ(ScreenText(25, 67, 1), "#");
 }
 
-// A present that would show nothing new is left out (a report presents once
-// a line); a changed cell, cursor or border, or another platform, is shown.
-TEST_F(ScreenTest, PresentLeavesOutOnlyWhatWouldShowNothingNew) {
+// A present hands the platform the screen as it stands, a screen put back
+// from the save stack and a platform that has shown nothing yet included;
+// what differs from what the terminal shows is the terminal's to find
+// (terminal_display_test).
+TEST_F(ScreenTest, APresentShowsTheScreenAsItStands) {
     auto& hp = scenario.Platform();
-    ui::PresentScreen();
-    ui::PresentScreen();
-    EXPECT_EQ(hp.presentCount, 1);
-    ui::WriteAt(3, 3, "A", 0x1F);
-    ui::PresentScreen();
-    EXPECT_EQ(hp.presentCount, 2);
-    EXPECT_EQ(hp.presented[2 * 80 + 2].ch, 'A');
-    ui::SetCursor(5, 6, 1);
-    ui::PresentScreen();
-    ui::SetCursor(5, 6, 1);
-    ui::PresentScreen();
-    EXPECT_EQ(hp.presentCount, 3);
-    ui::SetCursor(0, 0, 0);
-    ui::PresentScreen();
-    EXPECT_EQ(hp.presentCount, 4);
-    ui::SetBackground(ui::BackgroundColor / 16);
-    ui::PresentScreen();
-    EXPECT_EQ(hp.presentCount, 5);
-
-    platform::Headless other(scenario.Dir());
-    platform::Current = &other;
-    ui::PresentScreen();
-    platform::Current = &hp;
-    EXPECT_EQ(other.presentCount, 1);
-    EXPECT_EQ(other.presented[2 * 80 + 2].ch, 'A');
-    EXPECT_EQ(other.presentedRows, platform::AllRows);
-}
-
-// A present names the rows whose cells differ from the last present, and
-// only those; the terminal paints no other row.
-TEST_F(ScreenTest, APresentNamesExactlyTheRowsThatChanged) {
-    auto& hp = scenario.Platform();
-    auto rows = [](std::initializer_list<int> list) {
-        platform::RowSet set = 0;
-        for (int r : list) set |= platform::RowSet{1} << (r - 1);
-        return set;
-    };
-    ui::PresentScreen();
-    EXPECT_EQ(hp.presentedRows, platform::AllRows);
-
     ui::WriteAt(3, 3, "A", 0x1F);
     ui::WriteAt(7, 75, "over the edge", 0x1F);  // runs on into row 8
     ui::PresentScreen();
-    EXPECT_EQ(hp.presentedRows, rows({3, 7, 8}));
+    EXPECT_TRUE(hp.presented == ui::Screen);
+    EXPECT_EQ(hp.presented[7 * 80].ch, 'h');
 
-    // Written again as it is, and changed and put back: nothing to show.
-    int count = hp.presentCount;
-    ui::WriteAt(3, 3, "A", 0x1F);
-    ui::WriteAt(10, 1, "gone again", 0x1F);
-    ui::WriteAt(10, 1, std::string(10, ' '), 0x07);
-    ui::PresentScreen();
-    EXPECT_EQ(hp.presentCount, count);
-
-    // A box over a saved screen, then the screen back.
     ui::PushScreen();
     ui::DrawBox(12, 10, 3, 20, 0x1E);
     ui::PresentScreen();
-    EXPECT_EQ(hp.presentedRows, rows({12, 13, 14}));
+    EXPECT_EQ(hp.presented[11 * 80 + 9].ch, 0xDA);
     ui::PopScreen();
     ui::PresentScreen();
-    EXPECT_EQ(hp.presentedRows, rows({12, 13, 14}));
     EXPECT_TRUE(hp.presented == ui::Screen);
+    EXPECT_EQ(hp.presented[11 * 80 + 9].ch, ' ');
 
-    // A moved cursor is shown with no row changed.
-    ui::SetCursor(5, 6, 1);
+    platform::Headless other(scenario.Dir());
+    platform::Use(&other);
     ui::PresentScreen();
-    EXPECT_EQ(hp.presentedRows, 0u);
+    platform::Use(&hp);
+    EXPECT_TRUE(other.presented == ui::Screen);
 }
 
 TEST_F(ScreenTest, DerivedAttributesOfTheStartUpColours) {
@@ -196,39 +151,39 @@ TEST_F(ScreenTest, DerivedAttributesOfTheStartUpColours) {
 }
 
 TEST(TextTest, FillAndPad) {
-    EXPECT_EQ(ui::FillString('x', 0), "");
-    EXPECT_EQ(ui::FillString('x', -3), "");
-    EXPECT_EQ(ui::FillString('x', 300).size(), 255u);
-    EXPECT_EQ(ui::PadRight("abc", 5), "abc  ");
-    EXPECT_EQ(ui::PadRight("abcdef", 3), "abc");
-    EXPECT_EQ(ui::PadRight("", 0), "");
+    EXPECT_EQ(store::FillString('x', 0), "");
+    EXPECT_EQ(store::FillString('x', -3), "");
+    EXPECT_EQ(store::FillString('x', 300).size(), 255u);
+    EXPECT_EQ(store::PadRight("abc", 5), "abc  ");
+    EXPECT_EQ(store::PadRight("abcdef", 3), "abc");
+    EXPECT_EQ(store::PadRight("", 0), "");
 }
 
 TEST(TextTest, NumbersToTextAndBack) {
-    EXPECT_EQ(ui::IntToText(0), "0");
-    EXPECT_EQ(ui::IntToText(-15), "-15");
-    EXPECT_EQ(ui::IntToText(-32768), "-32768");
-    EXPECT_EQ(ui::IntToText(32767), "32767");
-    EXPECT_EQ(ui::RightAligned(7, 3), "  7");
-    EXPECT_EQ(ui::RightAligned(-16, 3), "-16");
-    EXPECT_EQ(ui::RightAligned(1234, 3), "1234");  // never cut
-    EXPECT_EQ(ui::RightAligned(0, 0), "0");
-    EXPECT_EQ(ui::RightAligned(5, -2), "5");
-    // Past the room the drawing's text is made in, and at its edge.
-    EXPECT_EQ(ui::RightAligned(-32768, 30), std::string(24, ' ') + "-32768");
-    EXPECT_EQ(ui::RightAligned(9, 24), std::string(23, ' ') + "9");
-    EXPECT_EQ(ui::RightAlignedText(42, 5).View(), "   42");
+    EXPECT_EQ(store::IntToText(0), "0");
+    EXPECT_EQ(store::IntToText(-15), "-15");
+    EXPECT_EQ(store::IntToText(-32768), "-32768");
+    EXPECT_EQ(store::IntToText(32767), "32767");
+    EXPECT_EQ(store::RightAligned(7, 3), "  7");
+    EXPECT_EQ(store::RightAligned(-16, 3), "-16");
+    EXPECT_EQ(store::RightAligned(1234, 3), "1234");  // never cut
+    EXPECT_EQ(store::RightAligned(0, 0), "0");
+    EXPECT_EQ(store::RightAligned(5, -2), "5");
+    // Wide fields.
+    EXPECT_EQ(store::RightAligned(-32768, 30), std::string(24, ' ') + "-32768");
+    EXPECT_EQ(store::RightAligned(9, 24), std::string(23, ' ') + "9");
+    EXPECT_EQ(store::RightAligned(42, 5), "   42");
     struct Case {
         const char* text;
         int value;
     } cases[] = {{"  42", 42}, {"-7", -7}, {"+9", 9}, {"", 0}, {"   ", 0}, {"42 ", 0}, {"4a", 0}, {"-", 0},
                  {"32767", 32767}, {"-32768", -32768}, {"32768", 0}, {"1234567890123", 0}};
-    for (const auto& c : cases) EXPECT_EQ(ui::TextToInt(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(store::TextToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(TextTest, UpperTextChangesOnlyPlainLetters) {
-    EXPECT_EQ(ui::UpperText("az-09\x82\x94Z"), "AZ-09\x82\x94Z");
-    EXPECT_EQ(ui::UpperText(std::string(90, 'a')).size(), 80u);
+    EXPECT_EQ(store::UpperText("az-09\x82\x94Z"), "AZ-09\x82\x94Z");
+    EXPECT_EQ(store::UpperText(std::string(90, 'a')).size(), 80u);
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ TEST(SharingUsers, LockFilesServeEveryoneWhoMayWriteTheFolder) {
     ASSERT_EQ(::chown(shared.c_str(), 0, Group), 0);
     ASSERT_EQ(::chmod(shared.c_str(), 02770), 0);
     platform::Headless p(shared);
-    platform::Current = &p;
+    platform::Use(&p);
 
     mode_t savedMask = ::umask(077);
     int mine = p.LockFile(shared + ".tree1.vlm.lock", false);
@@ -420,7 +420,7 @@ TEST(SharingUsers, LockFilesServeEveryoneWhoMayWriteTheFolder) {
         return !store::HoldTree(2, hold);
     })) << "a lock file that cannot be opened was taken as no lock";
     store::DataDirectory.clear();
-    platform::Current = nullptr;
+    platform::Use(nullptr);
     std::filesystem::remove_all(top);
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <clocale>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,9 @@ protected:
         std::setlocale(LC_CTYPE, locale_.c_str());
     }
 
-    std::string Paint(int shape = 0, int row = 1, int col = 1, platform::RowSet changed = platform::AllRows) {
+    std::string Paint(int shape = 0, int row = 1, int col = 1) {
         std::string out;
-        display_.Paint(cells_, changed, row, col, shape, out);
+        display_.Paint(cells_, row, col, shape, out);
         return out;
     }
 
@@ -177,16 +178,34 @@ TEST_F(DisplayTest, PaintsEveryCellAndThenOnlyWhatChanged) {
     // The cursor: shown and placed at row 3, column 12.
     update = Paint(1, 3, 12);
     EXPECT_NE(update.find("\033[3;12H"), std::string::npos);
+}
 
-    // Rows said to be unchanged are passed by; they are painted once they
-    // are among the changed rows.
-    cells_[2 * 80 + 4] = {'Q', 0x1E};
-    cells_[20 * 80 + 4] = {'Z', 0x1E};
-    update = Paint(0, 1, 1, platform::RowSet{1} << 2);
-    EXPECT_NE(update.find('Q'), std::string::npos);
-    EXPECT_EQ(update.find('Z'), std::string::npos);
-    model.Play(update);
+// A picture is compared once with what the terminal shows: the same cells
+// and cursor again write nothing, a cell changed and put back
+// writes nothing, and the bytes go to the rows that changed, and only there.
+TEST_F(DisplayTest, APictureWritesOnlyWhatDiffersFromWhatTheTerminalShows) {
+    Model model(25, 80);
+    model.Play(Paint(1, 5, 6));
+    EXPECT_EQ(Paint(1, 5, 6), "");
+    EXPECT_NE(Paint(1, 5, 7), "") << "a moved cursor";
     model.Play(Paint());
+    EXPECT_EQ(Paint(), "");
+
+    Cell kept = cells_[10 * 80 + 3];
+    cells_[10 * 80 + 3] = {'!', 0x4F};
+    cells_[10 * 80 + 3] = kept;
+    EXPECT_EQ(Paint(), "");
+
+    cells_[2 * 80 + 2] = {'A', 0x1F};
+    for (int c = 74; c < 87; ++c) cells_[static_cast<std::size_t>(6 * 80 + c)] = {'o', 0x1F};  // into row 8
+    std::string update = Paint();
+    std::set<int> rows;
+    for (std::size_t at = update.find("\033["); at != std::string::npos; at = update.find("\033[", at + 1)) {
+        std::size_t end = update.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && update[end] == 'H') rows.insert(std::stoi(update.substr(at + 2)));
+    }
+    EXPECT_EQ(rows, (std::set<int>{3, 7, 8}));
+    model.Play(update);
     ExpectShown(model, 0, 0);
 }
 

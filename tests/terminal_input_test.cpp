@@ -77,7 +77,7 @@ private:
         platform::RunInTerminal(1, argv, [count, out] {
             // The first screen, as the program shows it before its first key.
             std::array<platform::Cell, platform::ScreenCells> blank{};
-            platform::Current->Present(blank, platform::AllRows);
+            platform::Current->Present(blank);
             std::string codes;
             for (int i = 0; i < count; ++i) codes += std::to_string(platform::Current->ReadKey()) + ",";
             (void)!::write(out, codes.data(), codes.size());

@@ -1,7 +1,6 @@
 #include "browser/browser.h"
 
 #include <set>
-#include <span>
 
 #include "browser/finding.h"
 #include "browser/forms.h"
@@ -10,9 +9,9 @@
 #include "shell/shell.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace browser {
 
@@ -27,84 +26,16 @@ constexpr int PointerColumn = 46, PointerValueColumn = 51;
 
 std::uint8_t ShadowAttr() { return static_cast<std::uint8_t>(ui::BackgroundColor + ui::HighlightColor % 8); }
 
-VELMORA_KEY_PATH void Box(char style, int top, int left, int bottom, int right, std::uint8_t attr) {
+void Box(char style, int top, int left, int bottom, int right, std::uint8_t attr) {
     ui::BoxStyle = style;
     ui::DrawBox(top, left, bottom - top + 1, right - left + 1, attr);
-}
-
-// The parts of the browser's picture, each drawn whole by one piece of code.
-enum Part {
-    TopBox, TopLabel, MarriageBox, Connector, SpouseLabel, ChildArea,
-    ChildSlot1, ChildSlot2, ChildSlot3, ChildSlot4,
-    ChildLabel1, ChildLabel2, ChildLabel3, ChildLabel4,
-    PointerTag, PointerValue, PartCount
-};
-
-// What each part is drawn over: drawing it spoils what the browser knew of
-// those. A label owns all its columns (see DrawLabel), so the box around it
-// stays known.
-std::span<const Part> Covers(Part part) {
-    static constexpr Part Top[] = {TopLabel};
-    static constexpr Part Marriage[] = {SpouseLabel, Connector};
-    static constexpr Part Area[] = {ChildSlot1, ChildSlot2, ChildSlot3, ChildSlot4,
-                                    ChildLabel1, ChildLabel2, ChildLabel3, ChildLabel4};
-    static constexpr Part Slots[4][2] = {{ChildArea, ChildLabel1}, {ChildArea, ChildLabel2},
-                                         {ChildArea, ChildLabel3}, {ChildArea, ChildLabel4}};
-    switch (part) {
-        case TopBox: return Top;
-        case MarriageBox: return Marriage;
-        case ChildArea: return Area;
-        case ChildSlot1: case ChildSlot2: case ChildSlot3: case ChildSlot4: return Slots[part - ChildSlot1];
-        default: return {};
-    }
-}
-
-// The keys of the boxes and connectors drawn.
-constexpr std::int64_t NoMarriage = 1, Marriage = 2, NoChildren = 1, Children = 2;
-
-// What the browser has drawn, part by part, so that a move draws again only
-// what it changes: each key used to draw some ten boxes and six labels to
-// change two. A key 0 is a part not known. All is forgotten when a cell
-// changes by another hand or a record is written, since a label shows a
-// record's names.
-struct Drawn {
-    std::uint64_t screen = 0, table = 0;
-    std::array<std::int64_t, PartCount> keys{};
-    // Of a label part: the person and the label's width.
-    std::array<int, PartCount> persons{};
-    std::array<std::size_t, PartCount> widths{};
-};
-Drawn drawn;
-
-// What part shows, 0 when it is not known.
-VELMORA_KEY_PATH std::int64_t Known(Part part) {
-    if (drawn.screen != ui::ScreenWrites || drawn.table != store::TableWrites) {
-        drawn.keys.fill(0);
-        drawn.table = store::TableWrites;
-    }
-    return drawn.keys[part];
-}
-
-// Draws a part through draw() unless it shows so already.
-template <typename Draw>
-VELMORA_KEY_PATH void DrawPart(Part part, std::int64_t key, Draw draw) {
-    if (key != 0 && Known(part) == key) return;
-    draw();
-    drawn.keys[part] = key;
-    for (Part covered : Covers(part)) drawn.keys[covered] = 0;
-    drawn.screen = ui::ScreenWrites;
 }
 
 // The label places of the top person and the spouse; a child's is at row
 // 4 * slot + 5, column 27.
 constexpr LabelCell TopCell{5, 8}, SpouseCell{5, 46};
 
-VELMORA_KEY_PATH Part LabelPart(LabelCell cell) {
-    if (cell.row == TopCell.row) return cell.col == TopCell.col ? TopLabel : SpouseLabel;
-    return static_cast<Part>(ChildLabel1 + (cell.row - 9) / 4);
-}
-
-VELMORA_KEY_PATH store::RecordNumber Link(const std::string& text) { return ui::TextToInt(text); }
+store::RecordNumber Link(const std::string& text) { return store::TextToInt(text); }
 
 // The link of a slot past the last child: named, so that choosing between
 // it and a child's link copies neither.
@@ -114,8 +45,8 @@ const std::string NoLink;
 // the other way round) or a slot past the data. The browser stands only on
 // records of the right kind, so no edit writes one kind over the other or
 // into a slot that a save would leave out.
-VELMORA_KEY_PATH bool IsPerson(store::RecordNumber r) { return store::SlotKind(r) == store::PersonRecord; }
-VELMORA_KEY_PATH bool IsCouple(store::RecordNumber r) { return store::SlotKind(r) == store::CoupleRecord; }
+bool IsPerson(store::RecordNumber r) { return store::SlotKind(r) == store::PersonRecord; }
+bool IsCouple(store::RecordNumber r) { return store::SlotKind(r) == store::CoupleRecord; }
 
 // A panel with its shadow two columns to the left and one row below.
 void Panel(int left, int right) {
@@ -150,11 +81,9 @@ void DrawTitlePanel() {
     ui::WriteAt(21, 68, "1.26", ui::StandardAttr);
 }
 
-VELMORA_KEY_PATH void ShowPointer() {
-    DrawPart(PointerTag, 1, [] { ui::WriteTag(25, PointerColumn, "Ptr"); });
-    // Keyed by the cursor, which runs from -16 to 32.
-    DrawPart(PointerValue, CursorPointer + 100,
-             [] { ui::WriteTag(25, PointerValueColumn, ui::RightAlignedText(CursorPointer, 3).View()); });
+void ShowPointer() {
+    ui::WriteTag(25, PointerColumn, "Ptr");
+    ui::WriteTag(25, PointerValueColumn, store::RightAligned(CursorPointer, 3));
 }
 
 void DrawBrowserScreen() {
@@ -177,7 +106,7 @@ bool AddFirstPerson() {
     CurrentCouple = 0;
     CursorPointer = 0;
     // Slot 1, unless a damaged tree keeps something else there.
-    TopPerson = static_cast<std::int16_t>(store::IsFreeSlot(1) ? 1 : store::FindFreeRecord());
+    TopPerson = static_cast<std::int16_t>(store::IsFreeSlot(1) ? 1 : FindFreeRecord());
     if (TopPerson == 0) return false;
     store::WriteSlot(TopPerson, store::FirstPersonTemplate());
     EditRecord(TopPerson, 0);
@@ -200,53 +129,59 @@ store::RecordNumber ClimbFathers(store::RecordNumber person) {
 
 // The marriage panel and the child slots empty: no couple on display.
 void ShowNoCouple() {
-    DrawPart(MarriageBox, NoMarriage, [] { Box('N', 4, 41, 6, 79, ui::InverseAttr); });
-    DrawPart(ChildArea, 1, [] { Box('N', 7, 25, 23, 59, ui::InverseAttr); });
+    Box('N', 4, 41, 6, 79, ui::InverseAttr);
+    Box('N', 7, 25, 23, 59, ui::InverseAttr);
     CurrentCouple = 0;
     store::ClearCoupleLinks();
 }
 
 // F2 and F3 act on the person under the cursor only when there is one.
 void EditAtCursor() {
-    store::RecordNumber person = store::PersonAtCursor();
+    store::RecordNumber person = PersonAtCursor();
     if (!IsPerson(person)) return ui::Chirp();
     EditRecord(person, 3);
 }
 
 void TopAtCursor() {
-    store::RecordNumber person = store::PersonAtCursor();
+    store::RecordNumber person = PersonAtCursor();
     if (!IsPerson(person)) return ui::Chirp();
     ShowTopPerson(person);
 }
 
 }  // namespace
 
-VELMORA_KEY_PATH void DrawLabel(LabelCell cell, int person, std::uint8_t attr) {
-    // Person 0 is the one in the buffer, which changes unseen: never kept.
-    std::int64_t key = person == 0 ? 0 : std::int64_t{person} * 512 + attr * 2 + 1;
-    Part part = LabelPart(cell);
-    // As the cursor comes or goes, a label shows the same name in another
-    // colour: the name on the screen takes the colour, unmade.
-    bool recolour = key != 0 && Known(part) != 0 && drawn.persons[part] == person;
-    DrawPart(part, key, [&] {
-        if (recolour) return ui::Recolour(cell.row, cell.col, static_cast<int>(drawn.widths[part]), attr);
-        store::LabelText label = store::PersonLabel(person);
-        drawn.persons[part] = person;
-        drawn.widths[part] = label.size;
-        ui::WriteAt(cell.row, cell.col, label.View(), attr);
-        // A label without a name is a column short; that column shows the
-        // inside of the box, as when the box was drawn just before.
-        if (label.size < label.Width)
-            ui::WriteAt(cell.row, cell.col + static_cast<int>(label.size),
-                        ui::FillString(static_cast<char>(ui::BoxFill), static_cast<int>(label.Width - label.size)),
-                        ui::StandardAttr);
-    });
+void DrawLabel(LabelCell cell, int person, std::uint8_t attr) {
+    store::LabelText label = store::PersonLabel(person);
+    ui::WriteAt(cell.row, cell.col, label.View(), attr);
+    // A label without a name is a column short; that column shows the
+    // inside of the box, as when the box was drawn just before.
+    if (label.size < label.Width)
+        ui::WriteAt(cell.row, cell.col + static_cast<int>(label.size),
+                    store::FillString(static_cast<char>(ui::BoxFill), static_cast<int>(label.Width - label.size)),
+                    ui::StandardAttr);
 }
 
-VELMORA_KEY_PATH LabelCell CursorLabelCell() {
+LabelCell CursorLabelCell() {
     if (CursorPointer < 0) return SpouseCell;
     if (CursorPointer == 0) return TopCell;
     return {4 * std::min<int>(CursorPointer, 4) + 5, 27};
+}
+
+int PersonAtCursor() {
+    using store::CoupleBuffer, store::LinkNumber;
+    int cursor = CursorPointer;
+    if (cursor == 0) return TopPerson;
+    if (cursor >= 1 && cursor <= store::MaxChildren)
+        return LinkNumber(CoupleBuffer.Children[static_cast<std::size_t>(cursor - 1)]);
+    if (cursor >= -store::MaxSpouses && cursor <= -1)
+        return LinkNumber(store::PersonBuffer.Sex == "F" ? CoupleBuffer.Husband : CoupleBuffer.Wife);
+    return 0;
+}
+
+int FindFreeRecord() {
+    store::RecordNumber free = store::FirstFreeSlot();
+    if (free == 0) ui::ShowError("VLM654  Not added because TREEnn.VLM is full!");
+    return free;
 }
 
 void ReloadBuffers() {
@@ -275,7 +210,7 @@ void EnterBrowser() {
     shell::ScreenMode = 2;
 }
 
-VELMORA_KEY_PATH void BrowserKey() {
+void BrowserKey() {
     using namespace ui::key;
     if (!ui::IsExtendedKey) {
         if (ui::LastKey == Esc)
@@ -289,7 +224,7 @@ VELMORA_KEY_PATH void BrowserKey() {
             case F4: AddParents(); break;
             case F5: FindPerson(); break;
             case F6: AddSpouse(); break;
-            case F7: ZoomRecord(store::PersonAtCursor()); break;
+            case F7: ZoomRecord(PersonAtCursor()); break;
             case F8: AddChild(); break;
             case F9: reports::ShowListMenu(); break;
             case F10: shell::ScreenMode = 0; break;
@@ -307,7 +242,7 @@ VELMORA_KEY_PATH void BrowserKey() {
         }
     }
     if (shell::ScreenMode == 0) {
-        ui::WriteAt(25, PointerColumn, ui::FillString(' ', 10), ui::StatusAttr);
+        ui::WriteAt(25, PointerColumn, store::FillString(' ', 10), ui::StatusAttr);
         shell::ShowMainMenu(shell::MainMenuChoice);
     } else if (!ui::ErrorShowing || ui::ErrorEndColumn < PointerColumn) {
         // A message that reaches the tag's column stands whole; the tag
@@ -318,7 +253,7 @@ VELMORA_KEY_PATH void BrowserKey() {
 
 void ShowTopPerson(int person) {
     store::LoadPerson(person);
-    DrawPart(TopBox, 1, [] { Box('D', 4, 6, 6, 40, ui::StandardAttr); });
+    Box('D', 4, 6, 6, 40, ui::StandardAttr);
     DrawLabel(TopCell, person, ui::InverseAttr);
     if (!PersonBuffer.Spouses[0].empty())
         ShowCouple(Link(PersonBuffer.Spouses[0]));
@@ -328,59 +263,51 @@ void ShowTopPerson(int person) {
     CursorPointer = 0;
 }
 
-VELMORA_KEY_PATH void ShowCouple(int couple) {
+void ShowCouple(int couple) {
     if (!IsCouple(couple)) return ShowNoCouple();
     CurrentCouple = static_cast<std::int16_t>(couple);
-    // A move onto the spouse of the marriage on display reads nothing again.
-    if (!store::CoupleBufferHolds(couple)) store::LoadCouple(couple);
-    DrawPart(MarriageBox, Marriage, [] { Box('D', 4, 44, 6, 78, ui::StandardAttr); });
+    store::LoadCouple(couple);
+    Box('D', 4, 44, 6, 78, ui::StandardAttr);
     const std::string& spouse = PersonBuffer.Sex == "M" ? CoupleBuffer.Wife : CoupleBuffer.Husband;
     DrawLabel(SpouseCell, Link(spouse), ui::HighlightAttr);
     if (!CoupleBuffer.Children[0].empty()) {
         ShowChildren(1);
     } else {
-        DrawPart(Connector, NoChildren, [] {
-            ui::WriteAt(5, 41, "\xCD\xCD\xCD", ui::InverseAttr);
-            ui::WriteAt(6, 42, " ", ui::InverseAttr);
-        });
-        DrawPart(ChildArea, 1, [] { Box('N', 7, 25, 23, 59, ui::InverseAttr); });
+        ui::WriteAt(5, 41, "\xCD\xCD\xCD", ui::InverseAttr);
+        ui::WriteAt(6, 42, " ", ui::InverseAttr);
+        Box('N', 7, 25, 23, 59, ui::InverseAttr);
     }
 }
 
-VELMORA_KEY_PATH void ShowChildren(int first) {
+void ShowChildren(int first) {
     first = first < 5 ? 1 : first - 3;
-    DrawPart(Connector, Children, [] {
-        ui::WriteAt(5, 41, "\xCD\xD1\xCD", ui::InverseAttr);
-        ui::WriteAt(6, 42, "\xB3", ui::InverseAttr);
-    });
+    ui::WriteAt(5, 41, "\xCD\xD1\xCD", ui::InverseAttr);
+    ui::WriteAt(6, 42, "\xB3", ui::InverseAttr);
     for (int slot = 1; slot <= 4; ++slot) {
         int child = first + slot - 1;
         int top = 4 * slot + 3;
-        auto part = static_cast<Part>(ChildSlot1 + slot - 1);
         const std::string& link = child <= store::MaxChildren ? CoupleBuffer.Children[child - 1] : NoLink;
         if (link.empty()) {
-            DrawPart(part, NoChildren, [top] { Box('N', top, 25, top + 3, 59, ui::InverseAttr); });
+            Box('N', top, 25, top + 3, 59, ui::InverseAttr);
         } else {
-            DrawPart(part, Children, [top] {
-                ui::WriteAt(top, 42, "\xB3", ui::InverseAttr);
-                Box('S', top + 1, 25, top + 3, 59, ui::StandardAttr);
-            });
+            ui::WriteAt(top, 42, "\xB3", ui::InverseAttr);
+            Box('S', top + 1, 25, top + 3, 59, ui::StandardAttr);
             DrawLabel({top + 2, 27}, Link(link), ui::HighlightAttr);
         }
     }
 }
 
-VELMORA_KEY_PATH void ShowSpouseCursor() {
+void ShowSpouseCursor() {
     ShowCouple(Link(PersonBuffer.Spouses[-CursorPointer - 1]));
-    if (CurrentCouple > 0) DrawLabel(SpouseCell, store::PersonAtCursor(), ui::InverseAttr);
+    if (CurrentCouple > 0) DrawLabel(SpouseCell, PersonAtCursor(), ui::InverseAttr);
 }
 
-VELMORA_KEY_PATH void ShowChildCursor() {
+void ShowChildCursor() {
     ShowChildren(CursorPointer);
     DrawLabel(CursorLabelCell(), Link(CoupleBuffer.Children[CursorPointer - 1]), ui::InverseAttr);
 }
 
-VELMORA_KEY_PATH void MoveLeft() {
+void MoveLeft() {
     int n = CursorPointer + 1;
     if (n > 0) return ui::Chirp();
     CursorPointer = static_cast<std::int16_t>(n);
@@ -390,7 +317,7 @@ VELMORA_KEY_PATH void MoveLeft() {
         ShowSpouseCursor();
 }
 
-VELMORA_KEY_PATH void MoveRight(int count) {
+void MoveRight(int count) {
     int target = CursorPointer - count;
     if (CursorPointer > 0 || target < -store::MaxSpouses || PersonBuffer.Spouses[-target - 1].empty())
         return ui::Chirp();
@@ -399,17 +326,17 @@ VELMORA_KEY_PATH void MoveRight(int count) {
     ShowSpouseCursor();
 }
 
-VELMORA_KEY_PATH void MoveDown(int count) {
+void MoveDown(int count) {
     int base = std::max<int>(CursorPointer, 0);
     int target = base + count;
     if (target > store::MaxChildren || CoupleBuffer.Children[target - 1].empty()) return ui::Chirp();
     if (CursorPointer == 0) DrawLabel(TopCell, TopPerson, ui::HighlightAttr);
-    if (CursorPointer < 0) DrawLabel(SpouseCell, store::PersonAtCursor(), ui::HighlightAttr);
+    if (CursorPointer < 0) DrawLabel(SpouseCell, PersonAtCursor(), ui::HighlightAttr);
     CursorPointer = static_cast<std::int16_t>(target);
     ShowChildCursor();
 }
 
-VELMORA_KEY_PATH void MoveUp() {
+void MoveUp() {
     if (CursorPointer < 1) return ui::Chirp();
     --CursorPointer;
     if (CursorPointer > 0) return ShowChildCursor();

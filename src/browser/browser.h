@@ -20,6 +20,11 @@ LabelCell CursorLabelCell();
 // Writes the label of person at cell (one of the browser's label places).
 void DrawLabel(LabelCell cell, int person, std::uint8_t attr);
 
+// The person under the cursor, 0 when there is none.
+int PersonAtCursor();
+// The first free slot of the table; 0, after the message, when it is full.
+int FindFreeRecord();
+
 // Loads the top person and the couple on display into the buffers again,
 // after a routine used them for other records.
 void ReloadBuffers();

@@ -4,10 +4,10 @@
 
 #include "browser/browser.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace browser {
 
@@ -34,7 +34,7 @@ void AskInWindow(const std::string& label, int questionCol, const std::string& q
 // "1" + name matches people only, by the beginning of the last name.
 bool Matches(RecordNumber r, const std::string& key) {
     const std::string& text = store::Slot(r);
-    return text.size() >= key.size() && ui::UpperText(text.substr(0, key.size())) == key;
+    return text.size() >= key.size() && store::UpperText(text.substr(0, key.size())) == key;
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void FindPerson() {
     ui::EditLine(13, 50, "", 17, 16, ui::WindowAttr, ui::StandardAttr);
     RecordNumber found = 0;
     if (!ui::Cancelled) {
-        const std::string key = "1" + ui::UpperText(ui::EditResult);
+        const std::string key = "1" + store::UpperText(ui::EditResult);
         // The filled part of the table ends at the first empty slot.
         for (RecordNumber r = 1; r <= store::RecordCapacity && !store::Slot(r).empty(); ++r) {
             if (!Matches(r, key)) continue;
@@ -68,7 +68,7 @@ void FindPerson() {
 
 void DeleteChild() {
     if (CursorPointer < 1) return ui::Chirp();
-    RecordNumber child = ui::TextToInt(CoupleBuffer.Children[static_cast<std::size_t>(CursorPointer - 1)]);
+    RecordNumber child = store::TextToInt(CoupleBuffer.Children[static_cast<std::size_t>(CursorPointer - 1)]);
     // A damaged file's child link can name a marriage: that is no child to delete.
     if (store::SlotKind(child) != store::PersonRecord) return ui::Chirp();
     store::LoadPerson(child);

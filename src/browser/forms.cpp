@@ -4,10 +4,10 @@
 
 #include "browser/browser.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace browser {
 
@@ -33,7 +33,7 @@ void Box(char style, int top, int left, int bottom, int right, std::uint8_t attr
 }
 
 void ShowRecordSize() {
-    ui::WriteAt(22, 46, ui::RightAligned(RecordSize, 3), ui::TitleAttr);
+    ui::WriteAt(22, 46, store::RightAligned(RecordSize, 3), ui::TitleAttr);
 }
 
 // First and last name of a person as stored.
@@ -41,7 +41,7 @@ std::string StoredFirstAndLast(int person) {
     store::Field last = store::NextField(person, 2);
     store::Field middle = store::NextField(person, last.next);
     store::Field first = store::NextField(person, middle.next);
-    return ui::Cut(first.text, 16) + " " + ui::Cut(last.text, 16);
+    return store::Cut(first.text, 16) + " " + store::Cut(last.text, 16);
 }
 
 void ShowModeTitle(int mode) {
@@ -59,9 +59,9 @@ void ShowModeTitle(int mode) {
         else
             ui::WriteAt(25, 1, "HUSBAND: " + store::PersonName(TopPerson), StatusTextAttr());
     } else if (mode == 2) {
-        std::string parents = StoredFirstAndLast(ui::TextToInt(CoupleBuffer.Husband)) + " & " +
-                              StoredFirstAndLast(ui::TextToInt(CoupleBuffer.Wife));
-        ui::WriteAt(25, 1, ui::Cut(parents, 50), StatusTextAttr());
+        std::string parents = StoredFirstAndLast(store::TextToInt(CoupleBuffer.Husband)) + " & " +
+                              StoredFirstAndLast(store::TextToInt(CoupleBuffer.Wife));
+        ui::WriteAt(25, 1, store::Cut(parents, 50), StatusTextAttr());
     } else if (mode == 4) {
         ui::WriteAt(25, 3, "CHILD: " + store::PersonName(TopPerson), StatusTextAttr());
     }
@@ -102,7 +102,7 @@ void EditFields(const std::vector<FormField>& fields, bool personForm) {
 }
 
 std::string CoupleName(const std::string& link, int record) {
-    int person = ui::TextToInt(link);
+    int person = store::TextToInt(link);
     return store::PersonName(person == record ? 0 : person);
 }
 
@@ -162,7 +162,7 @@ void EditPersonForm(int mode, int startingSize) {
                 {18, 23, 49, 48, &PersonBuffer.Comments[1]},
                 {20, 23, 49, 48, &PersonBuffer.Comments[2]}},
                true);
-    if (!ui::Cancelled) ui::WriteAt(25, 1, ui::FillString(' ', 55), StatusTextAttr());
+    if (!ui::Cancelled) ui::WriteAt(25, 1, store::FillString(' ', 55), StatusTextAttr());
 }
 
 void AddToRecordSize(int change) {

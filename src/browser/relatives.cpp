@@ -5,9 +5,9 @@
 #include "browser/browser.h"
 #include "browser/forms.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace browser {
 
@@ -28,7 +28,7 @@ bool RecordFull(RecordNumber r) {
     return true;
 }
 
-std::string LinkText(RecordNumber r) { return ui::IntToText(static_cast<std::int16_t>(r)); }
+std::string LinkText(RecordNumber r) { return store::IntToText(static_cast<std::int16_t>(r)); }
 
 // Moves entry n of a list (the one just appended) to place p, the entries
 // p..n-1 one place on in their order. Places count from 1.
@@ -40,7 +40,7 @@ void MoveLastTo(List& list, int n, int p) {
 }  // namespace
 
 bool AddSpouse() {
-    RecordNumber couple = store::FindFreeRecord();
+    RecordNumber couple = FindFreeRecord();
     if (couple == 0) return false;
     if (RecordFull(TopPerson)) return false;
     int k = store::SpouseCount() + 1;
@@ -49,7 +49,7 @@ bool AddSpouse() {
         return false;
     }
     store::WriteSlot(couple, "2");  // held, so the next search passes it by
-    RecordNumber spouse = store::FindFreeRecord();
+    RecordNumber spouse = FindFreeRecord();
     if (spouse == 0) {
         store::WriteSlot(couple, "0");
         return false;
@@ -78,7 +78,7 @@ bool AddChild() {
         ui::ShowError("VLM636  You must first add a spouse!");
         return false;
     }
-    RecordNumber child = store::FindFreeRecord();
+    RecordNumber child = FindFreeRecord();
     if (child == 0) return false;
     if (RecordFull(CurrentCouple)) return false;
     int k = store::ChildCount() + 1;
@@ -86,9 +86,9 @@ bool AddChild() {
         ui::ShowError("VLM656  Already at maximum number of children!");
         return false;
     }
-    if (CursorPointer <= 0) DrawLabel(CursorLabelCell(), store::PersonAtCursor(), ui::HighlightAttr);
+    if (CursorPointer <= 0) DrawLabel(CursorLabelCell(), PersonAtCursor(), ui::HighlightAttr);
     CursorPointer = static_cast<std::int16_t>(k);
-    store::WriteSlot(child, store::NewChildTemplate(ui::TextToInt(CoupleBuffer.Husband)));
+    store::WriteSlot(child, store::NewChildTemplate(store::TextToInt(CoupleBuffer.Husband)));
     EditRecord(child, 2);
     if (ui::Cancelled) {
         ShowTopPerson(TopPerson);
@@ -104,11 +104,11 @@ void AddParents() {
     // Father, couple and mother need three slots; the first two found are
     // held by a mark while the next is looked for, then given back, so the
     // father takes the lowest, the couple the next and the mother the third.
-    RecordNumber father = store::FindFreeRecord();
+    RecordNumber father = FindFreeRecord();
     if (father > 0) store::WriteSlot(father, "x");
-    RecordNumber second = store::FindFreeRecord();
+    RecordNumber second = FindFreeRecord();
     if (second > 0) store::WriteSlot(second, "x");
-    RecordNumber third = store::FindFreeRecord();
+    RecordNumber third = FindFreeRecord();
     for (RecordNumber held : {father, second})
         if (held > 0) store::WriteSlot(held, "0");
     if (third == 0) return;

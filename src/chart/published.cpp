@@ -7,8 +7,8 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "platform/platform.h"
-#include "ui/text.h"
+#include "platform/system.h"
+#include "store/text.h"
 
 namespace published {
 
@@ -39,13 +39,13 @@ std::string FirstWord(const std::string& line) {
     while (start < line.size() && (line[start] == ' ' || line[start] == '(')) ++start;
     std::size_t end = start;
     while (end < line.size() && IsLetter(line[end])) ++end;
-    return ui::UpperText(line.substr(start, end - start));
+    return store::UpperText(line.substr(start, end - start));
 }
 
 // Whether text at `at` says B.C. (after blanks): "B.C.", "BC", "BCE".
 bool SaysBeforeChrist(const std::string& text, std::size_t at) {
     while (at < text.size() && text[at] == ' ') ++at;
-    std::string rest = ui::UpperText(text.substr(at, 4));
+    std::string rest = store::UpperText(text.substr(at, 4));
     return rest.starts_with("B.C") || (rest.starts_with("BC") && (rest.size() == 2 || !IsLetter(rest[2]) || rest[2] == 'E'));
 }
 
@@ -64,9 +64,6 @@ std::vector<std::string> Lines(const std::array<std::string, 3>& lines) {
         if (!Trimmed(line).empty()) kept.push_back(Utf8(Trimmed(line)));
     return kept;
 }
-
-// Links read as the program reads them; anything but a number is no link.
-RecordNumber Link(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
 
 std::string Number(RecordNumber r) { return std::to_string(r); }
 
@@ -91,10 +88,10 @@ Person ReadPerson(RecordNumber r, Links& links) {
     p.birth = Utf8(Trimmed(b.Birth));
     p.death = Utf8(Trimmed(b.Death));
     p.comments = Lines(b.Comments);
-    links.father = Link(b.Father);
+    links.father = store::LinkNumber(b.Father);
     for (const std::string& s : b.Spouses) {
         if (s.empty()) break;
-        if (RecordNumber c = Link(s)) links.marriages.push_back(c);
+        if (RecordNumber c = store::LinkNumber(s)) links.marriages.push_back(c);
     }
     p.birthYear = YearOf(p.birth);
     return p;
@@ -105,14 +102,14 @@ Couple ReadCouple(RecordNumber r) {
     const store::Couple& b = store::CoupleBuffer;
     Couple c;
     c.record = r;
-    c.husband = Link(b.Husband);
-    c.wife = Link(b.Wife);
+    c.husband = store::LinkNumber(b.Husband);
+    c.wife = store::LinkNumber(b.Wife);
     c.marriage = Utf8(Trimmed(b.Marriage));
     c.divorce = Utf8(Trimmed(b.Divorce));
     c.notes = Lines(b.Notes);
     for (const std::string& s : b.Children) {
         if (s.empty()) break;
-        if (RecordNumber child = Link(s)) c.children.push_back(child);
+        if (RecordNumber child = store::LinkNumber(s)) c.children.push_back(child);
     }
     return c;
 }

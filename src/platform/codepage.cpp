@@ -1,6 +1,6 @@
 // Code page 437 as Unicode: the one table for the terminal's glyphs and for
 // the text that leaves or enters the program in other character sets.
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace platform {
 

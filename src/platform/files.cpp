@@ -1,4 +1,4 @@
-// Real files for both platforms: whole-file reads, safe writes through a
+// Real files for every program: whole-file reads, safe writes through a
 // temporary file and rename, and names matched without regard to case.
 //
 // The data folder may be shared with other users. A name there may be a
@@ -6,7 +6,7 @@
 // ever read, appended to or replaced when it is a regular file, reached
 // through no link but the user's own, and a temporary file is always a new
 // file of an unguessable name.
-#include "platform/platform.h"
+#include "platform/system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -122,7 +122,7 @@ bool Stale(const std::string& folder, const std::string& entry) {
 
 // Removes the stale temporary files of safe writes in folder: on a full
 // disk they hold the space the next save needs.
-void RemoveOrphans(Platform& platform, const std::string& folder) {
+void RemoveOrphans(System& platform, const std::string& folder) {
     std::vector<std::string> stale;
     for (const auto& entry : platform.FolderEntries(folder))
         if (Stale(folder, entry)) stale.push_back(entry);
@@ -262,7 +262,7 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-std::optional<std::string> Platform::ReadFile(const std::string& path) {
+std::optional<std::string> System::ReadFile(const std::string& path) {
     if (!Nameable(path)) return std::nullopt;
     auto target = FileOfName(path);
     struct stat st {};
@@ -291,11 +291,11 @@ std::optional<std::string> Platform::ReadFile(const std::string& path) {
     return bytes;
 }
 
-WriteResult Platform::WriteFileSafely(const std::string& path, const std::string& bytes, const WriteOptions& options) {
+WriteResult System::WriteFileSafely(const std::string& path, const std::string& bytes, const WriteOptions& options) {
     return StreamFileSafely(path, [&bytes](const Writer& write) { return write(bytes); }, options);
 }
 
-WriteResult Platform::StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
+WriteResult System::StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
                                        const WriteOptions& options) {
     if (!Nameable(path)) return WriteResult::Failed;
     auto target = FileOfName(path);
@@ -351,21 +351,21 @@ int OpenToAppend(const std::string& path) {
     return fd;
 }
 
-bool Platform::RemoveFile(const std::string& path) { return Nameable(path) && ::unlink(path.c_str()) == 0; }
+bool System::RemoveFile(const std::string& path) { return Nameable(path) && ::unlink(path.c_str()) == 0; }
 
-bool Platform::DirectoryExists(const std::string& path) {
+bool System::DirectoryExists(const std::string& path) {
     if (!Nameable(path)) return false;
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<FileStamp> Platform::StampOf(const std::string& path) {
+std::optional<FileStamp> System::StampOf(const std::string& path) {
     if (!Nameable(path)) return std::nullopt;
     // A link that is not followed is there all the same.
     return StampAt(FileOfName(path).value_or(path));
 }
 
-std::vector<std::string> Platform::FolderEntries(const std::string& folder) {
+std::vector<std::string> System::FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = Nameable(folder) ? ::opendir(folder.c_str()) : nullptr;
     if (!dir) return names;
@@ -377,7 +377,7 @@ std::vector<std::string> Platform::FolderEntries(const std::string& folder) {
     return names;
 }
 
-void Platform::RemoveStaleTemporaries(const std::string& folder) {
+void System::RemoveStaleTemporaries(const std::string& folder) {
     if (Nameable(folder)) RemoveOrphans(*this, folder.back() == '/' ? folder : folder + "/");
 }
 
@@ -420,7 +420,7 @@ int OpenLockFile(const std::string& path) {
 
 }  // namespace
 
-int Platform::LockFile(const std::string& path, bool wait) {
+int System::LockFile(const std::string& path, bool wait) {
     if (!Nameable(path)) return LockNotMade;
     int fd = OpenLockFile(path);
     if (fd < 0) return fd;

@@ -17,10 +17,9 @@ void Headless::PushExtended(std::uint8_t scan) {
 
 void Headless::PushClock(int seconds) { script_.push_back({true, seconds}); }
 
-void Headless::Present(std::span<const Cell, ScreenCells> cells, RowSet changed) {
+void Headless::Present(std::span<const Cell, ScreenCells> cells) {
     std::copy(cells.begin(), cells.end(), presented.begin());
     ++presentCount;
-    presentedRows = changed;
     title = RowsInTitle(windowRows, ScreenCols) > 0 ? TitleText(cells) : std::string{};
 }
 

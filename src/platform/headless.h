@@ -78,13 +78,11 @@ public:
     // The cell at row/col (from 1) of the window as last presented.
     Cell WindowCell(int row, int col) const;
     int presentCount = 0;
-    // The rows the last present said had changed.
-    RowSet presentedRows = 0;
     std::vector<SoundKind> sounds;
     int cursorRow = 0, cursorCol = 0, cursorShape = 0;
     int border = -1;
 
-    void Present(std::span<const Cell, ScreenCells> cells, RowSet changed) override;
+    void Present(std::span<const Cell, ScreenCells> cells) override;
     void SetCursor(int row, int col, int shape) override;
     void SetBorder(int colour) override;
     bool IsMonochrome() override { return monochrome; }

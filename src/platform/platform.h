@@ -1,39 +1,19 @@
-// The console and system layer. Everything the program needs from the machine
-// goes through one Platform object; the rest of the program never includes a
-// system or ncurses header.
+// The terminal program's machine: the screen, the keys, the sound and the
+// printer, over the files, locks and clock of every program (system.h). The
+// rest of the program never includes a system or ncurses header.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "platform/system.h"
 
 namespace platform {
-
-// Hands bytes on, piece by piece; false when they cannot be written.
-using Writer = std::function<bool(std::string_view bytes)>;
 
 constexpr int ScreenRows = 25;
 constexpr int ScreenCols = 80;
 constexpr int ScreenCells = ScreenRows * ScreenCols;
-
-// Marks a function that runs at every key. Such functions are kept together
-// in one section of their own: a key after a pause then touches a few pages
-// of code, not pieces of dozens, and the terminal's wait can fetch them all
-// from memory at once as it wakes (its __start_ and __stop_ bounds). The
-// fetch takes some 6 ns a line, so what is marked is kept to what a key
-// runs: rare ways go to [[gnu::noinline]] helpers left unmarked, and a
-// function that is inlined takes its caller's place. Instances of templates
-// do not keep the section. Code outside it, libc's memcpy or memcmp among
-// it, costs a chain of misses at its first call after a pause.
-#define VELMORA_KEY_PATH [[gnu::hot, gnu::section("velmora_key_path")]]
-
-// A set of the screen's rows: bit r - 1 stands for row r.
-using RowSet = std::uint32_t;
-constexpr RowSet AllRows = (RowSet{1} << ScreenRows) - 1;
 
 // One screen cell: a code page 437 character and a DOS attribute byte
 // (bits 0-3 foreground, 4-6 background, 7 blink).
@@ -42,23 +22,6 @@ struct Cell {
     std::uint8_t attr = 0x07;
     bool operator==(const Cell&) const = default;
 };
-
-// The first index from FROM on, before TO, where the cells of A and B
-// differ; TO when none. Cells that are the same are passed four at a time.
-// Written out rather than with memcmp: libc's code is not among what is
-// fetched ahead for a key, and its first call after a sleep costs a chain
-// of cache misses.
-inline int FirstDifference(const Cell* a, const Cell* b, int from, int to) {
-    static_assert(sizeof(Cell) == 2);
-    for (; from + 4 <= to; from += 4) {
-        std::uint64_t x, y;
-        __builtin_memcpy(&x, a + from, sizeof x);
-        __builtin_memcpy(&y, b + from, sizeof y);
-        if (x != y) break;
-    }
-    while (from < to && a[from] == b[from]) ++from;
-    return from;
-}
 
 // A window one row short of the screen (24 rows) shows the screen's rows 2
 // to 25, and the first row (the date, the time and the version tag) goes
@@ -69,17 +32,6 @@ int RowsInTitle(int windowRows, int windowCols);
 // The first row of cells as a window title: its code page 437 codes without
 // the blanks at both ends, a wide gap made three blanks.
 std::string TitleText(std::span<const Cell, ScreenCells> cells);
-
-// Local date and time of the system.
-struct DateTime {
-    int weekday = 0;  // 0 = Sunday
-    int day = 1;      // 1..31
-    int month = 1;    // 1..12
-    int year = 2000;
-    int hour = 0;     // 0..23
-    int minute = 0;   // 0..59
-    int second = 0;   // 0..59
-};
 
 // The three sounds of the program; the tones go with them so that a speaker
 // that can play tones plays them, and any other one rings once per sound.
@@ -97,49 +49,10 @@ using ShiftFlags = std::uint8_t;
 constexpr std::uint8_t PrinterOutOfPaper = 0x20;
 constexpr std::uint8_t PrinterNotReady = 0x08;
 
-// One version of a file: a safe write makes a new file (another inode) and
-// any write moves the change time, even one that puts the modification
-// time back.
-struct FileStamp {
-    std::uint64_t device = 0, inode = 0;
-    std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-// How a safe write ended. Whatever it was, the old file stands as it was
-// unless the answer is Written.
-enum class WriteResult {
-    Written,
-    Failed,    // a step failed: no room, no folder, no permission, a name that is no regular file
-    ReadOnly,  // the file there gives no one write permission (chmod a-w): not replaced
-    Changed,   // the file there is no longer the version expected: not replaced
-};
-
-// What a safe write checks and reports besides the bytes.
-struct WriteOptions {
-    // When given: the version the file must still be right before the
-    // rename (nothing: no file there), checked once the new file is whole.
-    const std::optional<FileStamp>* expected = nullptr;
-    // When given: receives the stamp of the file as written.
-    FileStamp* written = nullptr;
-    // A file whose mode and group a new file takes (a copy, a rescue); a
-    // file that is replaced gives its own.
-    std::string modeOf;
-};
-
-// LockFile's answers that are no lock.
-constexpr int LockHeld = -1;         // another process holds the lock
-constexpr int LockUnavailable = -2;  // a lock file stands that cannot be opened, or none can be made
-constexpr int LockNotMade = -3;      // no lock file stands and the folder cannot be written (or is missing)
-
-class Platform {
+class Platform : public System {
 public:
-    virtual ~Platform() = default;
-
-    // Screen. The cells live in the ui module; Present shows them. The rows
-    // outside `changed` are as they were at the last Present, so a platform
-    // may pass them by.
-    virtual void Present(std::span<const Cell, ScreenCells> cells, RowSet changed) = 0;
+    // Screen. The cells live in the ui module; Present shows them.
+    virtual void Present(std::span<const Cell, ScreenCells> cells) = 0;
     // Cursor: row/column from 1; shape 0 hidden, 1 underline, 2 block.
     virtual void SetCursor(int row, int col, int shape) = 0;
     virtual void SetBorder(int colour) = 0;
@@ -154,11 +67,6 @@ public:
     virtual void WaitForEvent() = 0;
     virtual ShiftFlags ShiftState() = 0;
 
-    virtual DateTime Now() = 0;
-    // The date and minute for the clock on the screen, at each pass of the
-    // wait for a key; its seconds may be old. A platform may answer it
-    // without reading the system's clock while the minute lasts.
-    virtual DateTime ClockMinute() { return Now(); }
     virtual void Sound(SoundKind kind, std::span<const Tone> tones) = 0;
 
     // Printer: sends one byte, returns the PC status byte (0 = accepted).
@@ -166,89 +74,15 @@ public:
     // Ends one report's print job (the spooler prints it as one job): 0, or
     // the status bits of a fault that met the job at its end.
     virtual std::uint8_t EndPrintJob() = 0;
-
-    // Largest block of free memory in bytes, for the record table rule.
-    virtual std::size_t FreeMemory() = 0;
-
-    // Directory that was current at start-up, absolute, ending in '/'.
-    virtual std::string StartDirectory() = 0;
-
-    // Files. Names are real Linux paths; case-insensitive matching of names
-    // is done by ResolvePath below, not here. A name that is a symbolic link
-    // stands for the file it points to only when the user made the link;
-    // a link of another user's (one planted in a shared folder) is neither
-    // read nor written through. A path with a NUL byte names no file, here
-    // and in the other file operations.
-    //
-    // The whole of a regular file; nothing for anything else (a pipe, a
-    // device, a folder), which is never waited on.
-    virtual std::optional<std::string> ReadFile(const std::string& path);
-    // Writes the whole file to a new temporary file in the folder of the
-    // file (TemporaryName below, created exclusively), flushes it and
-    // renames it over the file. The new file keeps the mode and group of
-    // the one it replaces. A file that is not a regular one or that no one
-    // may write is not replaced. Stale temporary files in the folder (of
-    // saves killed before their rename) are removed first.
-    virtual WriteResult WriteFileSafely(const std::string& path, const std::string& bytes,
-                                        const WriteOptions& options = {});
-    // The same safe write, the bytes made while they are written: produce
-    // hands them to the writer it is given (gathered into large writes) and
-    // returns false to give up, which, like a failed write, leaves the old
-    // file as it was. A large file need not be held in memory first.
-    virtual WriteResult StreamFileSafely(const std::string& path, const std::function<bool(const Writer&)>& produce,
-                                         const WriteOptions& options = {});
-    virtual bool RemoveFile(const std::string& path);
-    virtual bool DirectoryExists(const std::string& path);
-    // The stamp of the file now; nothing when there is no such file.
-    virtual std::optional<FileStamp> StampOf(const std::string& path);
-    // The names in a folder (no "." and ".."); empty when it cannot be read.
-    virtual std::vector<std::string> FolderEntries(const std::string& folder);
-    // Removes every temporary file of a safe write in folder that is the
-    // user's own and whose process is gone.
-    virtual void RemoveStaleTemporaries(const std::string& folder);
-
-    // Advisory locks between processes: an exclusive lock on the file path
-    // (made when missing), which the system releases when the process ends,
-    // however it ends. Two locks on one file conflict even within one
-    // process. Waits for the lock when wait; otherwise answers LockHeld at
-    // once. A handle (0 or more) for UnlockFile, or LockHeld,
-    // LockUnavailable or LockNotMade. A lock file made here takes the
-    // folder's group and the folder's read and write bits for its mode.
-    virtual int LockFile(const std::string& path, bool wait);
 };
 
-// Releases a lock of LockFile; needs no platform, so that a lock held to
-// the end is released after the platform is gone.
-void UnlockFile(int handle);
-
-// The one platform of the running program, set at start-up.
+// The platform of the terminal program, set at start-up.
 inline Platform* Current = nullptr;
 
-// An existing file in the folder of path whose name equals path's name
-// without regard to case; path itself when there is none (or it exists).
-// For the program's own files only: a name the user gives is taken exactly.
-std::string ResolvePath(const std::string& path);
-
-// The name of a new temporary file of a safe write of the file name by
-// process pid: ".name.velmora-<pid>-<16 random hex digits>.tmp".
-std::string TemporaryName(const std::string& name, long pid);
-// The process id in such a name; 0 when entry is no such name.
-long TemporaryPid(const std::string& entry);
-
-// Opens a file to append to, made when missing: a regular file, reached as
-// ReadFile reaches one. -1 (errno set) for anything else.
-int OpenToAppend(const std::string& path);
-
-// The Unicode character of a code page 437 code: 0 and 32 are blanks, 1-31
-// and 127 the PC's glyphs (codepage.cpp).
-char32_t UnicodeOf(std::uint8_t code);
-// c appended to out in UTF-8.
-void AppendUtf8(std::string& out, char32_t c);
-// Code page 437 bytes as UTF-8.
-std::string Cp437ToUtf8(std::string_view text);
-
-// Lines of a text file: split at CR LF or LF, or, in a file without any
-// LF, at CR; a last line without an end counts as a line.
-std::vector<std::string> SplitLines(const std::string& bytes);
+// Makes p the platform of the running program and its machine.
+inline void Use(Platform* p) {
+    Current = p;
+    Host = p;
+}
 
 }  // namespace platform

@@ -33,9 +33,6 @@
 #include "platform/terminal.h"
 #include "platform/terminal_parts.h"
 
-// The bounds of the code marked VELMORA_KEY_PATH, from the linker.
-extern "C" const char __start_velmora_key_path[], __stop_velmora_key_path[];
-
 namespace platform {
 
 namespace {
@@ -178,17 +175,8 @@ constexpr int EscDelayMs = 25;
 // The bytes of keys read at once.
 constexpr std::size_t InputBlock = 512;
 
-// The code that handles a key, asked of memory before it runs. After a wait
-// the process finds its code out of the processor's caches, and the misses
-// of code running come one after another; asked for together, the lines
-// come in parallel.
-VELMORA_KEY_PATH void WarmKeyPath() {
-    for (const char* line = __start_velmora_key_path; line < __stop_velmora_key_path; line += 64)
-        __builtin_prefetch(line, 0, 2);
-}
-
 // Writes all of bytes to the terminal.
-VELMORA_KEY_PATH void WriteAll(int fd, std::string_view bytes) {
+void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -212,7 +200,7 @@ public:
     // Ends the print job and puts the terminal back; once only.
     void Close();
 
-    void Present(std::span<const Cell, ScreenCells> cells, RowSet changed) override;
+    void Present(std::span<const Cell, ScreenCells> cells) override;
     void SetCursor(int row, int col, int shape) override;
     void SetBorder(int colour) override;
     bool IsMonochrome() override { return !display_.Colour(); }
@@ -221,7 +209,6 @@ public:
     void WaitForEvent() override;
     ShiftFlags ShiftState() override;
     DateTime Now() override;
-    DateTime ClockMinute() override;
     void Sound(SoundKind kind, std::span<const Tone> tones) override;
     std::uint8_t PrintByte(std::uint8_t byte) override { return printer_.PrintByte(byte); }
     std::uint8_t EndPrintJob() override { return printer_.EndJob(); }
@@ -234,9 +221,8 @@ private:
     void Continue();
     void PrepareRescue();
     void Pump();
-    // Pump's rare ways, out of the code of every key.
-    [[gnu::noinline]] void TakeWake();
-    [[gnu::noinline]] void AwaitRestOfSequence();
+    void TakeWake();
+    void AwaitRestOfSequence();
     std::size_t ReadInput();
     void CtrlOnConsole(std::size_t from);
     [[noreturn]] void End();
@@ -245,8 +231,7 @@ private:
     int WaitTimeout();
     void Resize();
     void StartPicture();
-    [[gnu::noinline]] void TakeOpening();
-    void Paint(std::span<const Cell, ScreenCells> cells, RowSet changed);
+    void Paint(std::span<const Cell, ScreenCells> cells);
     void Redraw();
 
     FILE* tty_;
@@ -267,26 +252,15 @@ private:
 
     terminal::KeyDecoder decoder_;
     std::deque<std::uint8_t> keys_;
-    // When the terminal was last looked at for keys (CLOCK_MONOTONIC, ns),
-    // or one of these two: the wait looked as it woke, and nothing has asked
-    // since; something asked once since, and the time of that look is taken
-    // as the time of the next question.
-    static constexpr long long LookedAtWake = -1, LookTimePending = -2;
-    long long emptyLookAt_ = 0;
-    // The local time of the minute that began at second minuteStart_.
-    std::time_t minuteStart_ = -1;
+    // When the terminal was last looked at for keys (CLOCK_MONOTONIC, ns).
+    long long lookedAt_ = 0;
     // Seconds the clock on the screen is ahead of the system's: 0, but in
     // a test build $VELMORA_TEST_CLOCK_OFFSET, so that a test sees a minute
     // begin within seconds.
     std::time_t clockOffset_ = 0;
-    DateTime now_{};
     // A timer that fires as the next minute of the system's clock begins,
-    // or at once when that clock is set; -1 where there is none. While it
-    // has not fired, now_ holds the minute, and a key reads no clock.
+    // or at once when that clock is set; -1 where there is none.
     int minuteTimer_ = -1;
-    // The wait has just woken before the timer fired: now_ is the minute
-    // for the next ClockMinute.
-    bool minuteKnown_ = false;
     std::string startDirectory_;
     terminal::Printer printer_;
 };
@@ -315,13 +289,17 @@ Terminal::Terminal(FILE* tty, std::string startDirectory)
     ArmMinuteTimer();
 }
 
-// Ten milliseconds after the minute of now_ ends, so that the clock then
+// Ten milliseconds after the present minute ends, so that the clock then
 // shows the next one.
 void Terminal::ArmMinuteTimer() {
     if (minuteTimer_ < 0) return;
-    Now();
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    std::time_t shown = clock.tv_sec + clockOffset_;
+    std::tm tm{};
+    localtime_r(&shown, &tm);
     itimerspec at{};
-    at.it_value.tv_sec = minuteStart_ + 60 - clockOffset_;
+    at.it_value.tv_sec = clock.tv_sec - std::min(tm.tm_sec, 59) + 60;
     at.it_value.tv_nsec = 10'000'000;
     if (::timerfd_settime(minuteTimer_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) != 0) {
         ::close(minuteTimer_);
@@ -390,32 +368,28 @@ void Terminal::PrepareRescue() {
     rescue.length = static_cast<sig_atomic_t>(n);
 }
 
-VELMORA_KEY_PATH void Terminal::Present(std::span<const Cell, ScreenCells> cells, RowSet changed) {
+void Terminal::Present(std::span<const Cell, ScreenCells> cells) {
     if (display_.TooSmall()) {
         std::copy(cells.begin(), cells.end(), latest_.begin());
         pending_ = true;
         return;
     }
     StartPicture();
-    // The rows left out are as the display last painted them only when it
-    // painted the last cells presented.
-    Paint(cells, pending_ ? AllRows : changed);
+    Paint(cells);
     WriteAll(fd_, out_);
 }
 
-VELMORA_KEY_PATH void Terminal::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed) {
-    display_.Paint(cells, changed, cursorRow_, cursorCol_, cursorShape_, out_);
+void Terminal::Paint(std::span<const Cell, ScreenCells> cells) {
+    display_.Paint(cells, cursorRow_, cursorCol_, cursorShape_, out_);
     pending_ = false;
 }
 
-VELMORA_KEY_PATH void Terminal::StartPicture() {
+// The opening goes once, before the first picture after a start or a
+// continue.
+void Terminal::StartPicture() {
     out_.clear();
-    // The opening goes once, before the first picture after a start or a
-    // continue: taken out of line.
-    if (!opening_.empty()) TakeOpening();
+    out_.swap(opening_);
 }
-
-void Terminal::TakeOpening() { out_.swap(opening_); }
 
 void Terminal::Redraw() {
     StartPicture();
@@ -425,7 +399,7 @@ void Terminal::Redraw() {
                         out_);
     } else {
         display_.Invalidate();
-        Paint(pending_ ? std::span<const Cell, ScreenCells>(latest_) : display_.Shown(), AllRows);
+        Paint(pending_ ? std::span<const Cell, ScreenCells>(latest_) : display_.Shown());
     }
     WriteAll(fd_, out_);
 }
@@ -449,7 +423,7 @@ void Terminal::Resize() {
     Redraw();
 }
 
-VELMORA_KEY_PATH void Terminal::SetCursor(int row, int col, int shape) {
+void Terminal::SetCursor(int row, int col, int shape) {
     if (row > 0) {
         cursorRow_ = std::clamp(row, 1, ScreenRows);
         cursorCol_ = std::clamp(col, 1, ScreenCols);
@@ -461,7 +435,7 @@ void Terminal::SetBorder(int colour) { display_.SetBorder(colour & 7); }
 
 // Takes every key that has arrived, and a change of window size; ends the
 // program here when a termination signal came.
-VELMORA_KEY_PATH void Terminal::Pump() {
+void Terminal::Pump() {
     if (endSignal) End();
     if (woken) TakeWake();
     std::size_t from = keys_.size();
@@ -507,7 +481,7 @@ void Terminal::AwaitRestOfSequence() {
 // block: there may be more); returns how many bytes came. Keys typed while
 // the window is too small to show the screen are dropped: the user cannot
 // see what they would do (a 'd' and a 'y' would delete the tree unseen).
-VELMORA_KEY_PATH std::size_t Terminal::ReadInput() {
+std::size_t Terminal::ReadInput() {
     char bytes[InputBlock];
     ssize_t n = 0;
     do n = ::read(fd_, bytes, sizeof bytes);
@@ -529,34 +503,27 @@ void Terminal::CtrlOnConsole(std::size_t from) {
     }
 }
 
-VELMORA_KEY_PATH bool Terminal::KeyAvailable() {
+bool Terminal::KeyAvailable() {
     if (endSignal || woken) Pump();
     if (!keys_.empty()) return true;
     // A look at the terminal is a system call, and a printed report looks
     // once a line: while nothing came, the terminal is looked at once a
     // millisecond at most. The wait for a key looks at once all the same.
-    // After the look of the wait as it woke, the first question reads no
-    // clock: the key's way back to the wait asks once, and that is all.
-    if (emptyLookAt_ == LookedAtWake) {
-        emptyLookAt_ = LookTimePending;
-        return false;
-    }
     long long now = MonotonicNanoseconds();
-    if (emptyLookAt_ == LookTimePending) emptyLookAt_ = now;
-    if (now - emptyLookAt_ < 1000000) return false;
+    if (now - lookedAt_ < 1000000) return false;
     Pump();
-    emptyLookAt_ = MonotonicNanoseconds();
+    lookedAt_ = now;
     return !keys_.empty();
 }
 
-VELMORA_KEY_PATH std::uint8_t Terminal::ReadKey() {
+std::uint8_t Terminal::ReadKey() {
     while (!KeyAvailable()) WaitForEvent();
     std::uint8_t code = keys_.front();
     keys_.pop_front();
     return code;
 }
 
-VELMORA_KEY_PATH void Terminal::WaitForEvent() {
+void Terminal::WaitForEvent() {
     // The callers have just looked for a key (KeyAvailable); a key or a
     // signal that comes after that look ends the poll at once.
     if (!keys_.empty()) return;
@@ -565,7 +532,6 @@ VELMORA_KEY_PATH void Terminal::WaitForEvent() {
     // Where there is no pipe or timer, poll passes their -1 by.
     pollfd fds[3] = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {minuteTimer_, POLLIN, 0}};
     int ready = ::poll(fds, 3, WaitTimeout());
-    WarmKeyPath();
     // The terminal has gone away: end as when it hangs up.
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && endSignal == 0) endSignal = SIGHUP;
     if (fds[2].revents != 0) {
@@ -575,14 +541,13 @@ VELMORA_KEY_PATH void Terminal::WaitForEvent() {
         (void)ignored;
         ArmMinuteTimer();
     }
-    minuteKnown_ = minuteTimer_ >= 0;
     Pump();
-    emptyLookAt_ = LookedAtWake;
+    lookedAt_ = MonotonicNanoseconds();
 }
 
 // Milliseconds: none (-1) where the timer wakes the wait for the minute,
 // else until the next minute begins; on the Linux console at most 250.
-VELMORA_KEY_PATH int Terminal::WaitTimeout() {
+int Terminal::WaitTimeout() {
     int timeout = -1;
     if (minuteTimer_ < 0) {
         timespec now{};
@@ -604,7 +569,7 @@ void Terminal::End() {
     EndBySignal(sig);
 }
 
-VELMORA_KEY_PATH ShiftFlags Terminal::ShiftState() {
+ShiftFlags Terminal::ShiftState() {
     if (!console_) return 0;
     ShiftFlags flags = 0;
     char state = 6;  // TIOCLINUX subcode: shift state
@@ -625,31 +590,14 @@ VELMORA_KEY_PATH ShiftFlags Terminal::ShiftState() {
     return flags;
 }
 
-VELMORA_KEY_PATH DateTime Terminal::ClockMinute() {
-    if (!minuteKnown_) return Now();
-    minuteKnown_ = false;
-    return now_;
-}
-
-VELMORA_KEY_PATH DateTime Terminal::Now() {
-    // The clock is read for every printed report line: the local time is
-    // worked out once a minute (a zone's offset changes only as a minute
-    // begins), and the seconds are counted on from there. It is the clock
-    // the minute timer runs on: time() may be a tick behind it, and would
-    // give the old minute as the timer wakes the wait for the new.
+DateTime Terminal::Now() {
+    // The clock the minute timer runs on.
     timespec clock{};
     ::clock_gettime(CLOCK_REALTIME, &clock);
     std::time_t t = clock.tv_sec + clockOffset_;
-    if (minuteStart_ >= 0 && t >= minuteStart_ && t - minuteStart_ < 60) {
-        now_.second = static_cast<int>(t - minuteStart_);
-        return now_;
-    }
     std::tm tm{};
     localtime_r(&t, &tm);
-    int second = std::min(tm.tm_sec, 59);
-    minuteStart_ = t - second;
-    now_ = {tm.tm_wday, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, second};
-    return now_;
+    return {tm.tm_wday, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59)};
 }
 
 // The Linux console's speaker plays the tones themselves.
@@ -746,7 +694,7 @@ int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
 
     Terminal terminal(tty, start);
     active = &terminal;
-    Current = &terminal;
+    Use(&terminal);
     static bool atExitSet = false;
     if (!atExitSet) atExitSet = std::atexit(CloseAtExit) == 0;
     InstallFatalHandlers();
@@ -755,7 +703,7 @@ int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
         Terminal& terminal;
         ~Leave() {
             terminal.Close();
-            Current = nullptr;
+            Use(nullptr);
             active = nullptr;
         }
     } leave{terminal};

@@ -7,9 +7,11 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 #include "platform/terminal_parts.h"
 
@@ -36,34 +38,8 @@ constexpr int CursesColour(int colour) {
     return (colour & 8) | ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
 }
 
-// Appends bytes to a picture, in one place out of line: std::string's
-// append, inlined at each append, made the display's code for a key several
-// times the size of its work, all of it fetched at every key. The few bytes
-// of a key's appends are copied one by one: append calls libc's memcpy,
-// whose code is not among what a key fetches ahead, and its first call
-// after a sleep costs more than a microsecond of cache misses. Large
-// appends, of whole pictures, take memcpy.
-VELMORA_KEY_PATH [[gnu::noinline]] void Append(std::string& out, std::string_view bytes) {
-    if (bytes.size() > 256) {
-        out.append(bytes);
-        return;
-    }
-    for (char byte : bytes) out.push_back(byte);
-}
-
-// Writes the digits of N (0 or more) at AT; returns the end. The digits are
-// counted first and written in place, a loop of no copy that the compiler
-// could make a call of.
-VELMORA_KEY_PATH char* PutNumber(int n, char* at) {
-    int digits = 1;
-    for (int rest = n; rest >= 10; rest /= 10) ++digits;
-    char* end = at + digits;
-    for (char* p = end; p > at; n /= 10) *--p = static_cast<char>('0' + n % 10);
-    return end;
-}
-
 // The usual cursor address of ANSI terminals, written without the terminfo
-// interpreter.
+// interpreter at each move.
 constexpr const char* AnsiCup = "\033[%i%p1%d;%p2%dH";
 
 // Terminal types that take xterm's title sequence and its title stack:
@@ -73,25 +49,6 @@ bool XtermLike(const char* type) {
     for (std::string_view family : {"xterm", "vte", "gnome", "konsole", "tmux", "screen"})
         if (type != nullptr && std::string_view(type).starts_with(family)) return true;
     return false;
-}
-
-// The first column from c on, before end, whose cell differs between the
-// rows at first of a and b; end when none.
-VELMORA_KEY_PATH int NextChange(const Cell* a, const Cell* b, std::size_t first, int c, int end) {
-    return FirstDifference(a + first, b + first, c, end);
-}
-
-// One past the last column before end, from begin on, whose cell differs;
-// begin when none.
-VELMORA_KEY_PATH int LastChange(const Cell* a, const Cell* b, std::size_t first, int begin, int end) {
-    for (; end - 4 >= begin; end -= 4) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + first + static_cast<std::size_t>(end - 4), sizeof x);
-        std::memcpy(&y, b + first + static_cast<std::size_t>(end - 4), sizeof y);
-        if (x != y) break;
-    }
-    while (end > begin && a[first + static_cast<std::size_t>(end - 1)] == b[first + static_cast<std::size_t>(end - 1)]) --end;
-    return end;
 }
 
 }  // namespace
@@ -189,11 +146,6 @@ void Display::SetUpGlyphs() {
             break;
         }
     }
-    plainAscii_ = true;
-    for (int code = 0x20; code < 0x7F; ++code) {
-        const Glyph& g = glyphs_[static_cast<std::size_t>(code)];
-        plainAscii_ = plainAscii_ && g.length == 1 && g.bytes[0] == static_cast<char>(code) && !g.acs;
-    }
 }
 
 void Display::Resize(int rows, int cols) {
@@ -211,7 +163,7 @@ void Display::SetBorder(int colour) {
     surroundValid_ = false;
 }
 
-VELMORA_KEY_PATH Display::Pen Display::PenOf(Cell cell, bool acs) const {
+Display::Pen Display::PenOf(Cell cell, bool acs) const {
     Pen pen;
     pen.acs = acs ? 1 : 0;
     int a = cell.attr;
@@ -238,54 +190,48 @@ VELMORA_KEY_PATH Display::Pen Display::PenOf(Cell cell, bool acs) const {
 // Back to plain text: sgr0 also ends the colours and, on most terminals, the
 // line-drawing set.
 void Display::Reset(std::string& out) {
-    Append(out, sgr0_);
+    out.append(sgr0_);
     pen_ = Pen{};
     pen_.acs = acsUsed_ ? -1 : 0;
 }
 
-VELMORA_KEY_PATH void Display::Use(const Pen& pen, std::string& out) {
+void Display::Use(const Pen& pen, std::string& out) {
     if (pen == pen_) return;
     // A mode is switched off only by starting over.
     if (pen_.modes & ~pen.modes) Reset(out);
     unsigned add = pen.modes & ~pen_.modes;
-    if (add & Bold) Append(out, bold_);
-    if (add & Blink) Append(out, blink_);
-    if (add & Reverse) Append(out, rev_);
-    if (add & Underline) Append(out, smul_);
+    if (add & Bold) out.append(bold_);
+    if (add & Blink) out.append(blink_);
+    if (add & Reverse) out.append(rev_);
+    if (add & Underline) out.append(smul_);
     pen_.modes = pen.modes;
     if (colour_) {
-        if (pen.fg != pen_.fg) Append(out, setaf_[pen.fg]);
-        if (pen.bg != pen_.bg) Append(out, setab_[pen.bg]);
+        if (pen.fg != pen_.fg) out.append(setaf_[pen.fg]);
+        if (pen.bg != pen_.bg) out.append(setab_[pen.bg]);
         pen_.fg = pen.fg;
         pen_.bg = pen.bg;
     }
     if (pen.acs != pen_.acs) {
-        Append(out, pen.acs ? smacs_ : rmacs_);
+        out.append(pen.acs ? smacs_ : rmacs_);
         pen_.acs = pen.acs;
     }
 }
 
-VELMORA_KEY_PATH void Display::MoveTo(int row, int col, std::string& out) {
+void Display::MoveTo(int row, int col, std::string& out) {
     if (row == atRow_ && col == atCol_) return;
     if (ansiCup_) {
-        // Written by hand: printf's code is large, and this runs cold at
-        // every key.
-        char cup[24];
-        cup[0] = '\033';
-        cup[1] = '[';
-        char* end = PutNumber(row + 1, cup + 2);
+        char cup[24] = "\033[";
+        char* end = std::to_chars(cup + 2, std::end(cup), row + 1).ptr;
         *end++ = ';';
-        end = PutNumber(col + 1, end);
+        end = std::to_chars(end, std::end(cup), col + 1).ptr;
         *end++ = 'H';
-        Append(out, std::string_view(cup, static_cast<std::size_t>(end - cup)));
+        out.append(cup, end);
     } else {
-        AppendCup(row, col, out);
+        out.append(Capability(cup_, row, col));
     }
     atRow_ = row;
     atCol_ = col;
 }
-
-void Display::AppendCup(int row, int col, std::string& out) { Append(out, Capability(cup_, row, col)); }
 
 // One cell of the window (row and col from 0).
 void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out) {
@@ -295,7 +241,7 @@ void Display::Put(int row, int col, const Glyph& glyph, const Pen& pen, std::str
     // Most cells follow the one before in the same pen, one byte long.
     if (row != atRow_ || col != atCol_) MoveTo(row, col, out);
     if (!(pen == pen_)) Use(pen, out);
-    Append(out, std::string_view(glyph.bytes, glyph.length));
+    out.append(glyph.bytes, glyph.length);
     // After the last column the terminal's cursor waits to wrap: where it
     // stands is not known for sure.
     if (++atCol_ >= cols_) atRow_ = atCol_ = -1;
@@ -315,94 +261,47 @@ void Display::PaintSurround(std::string& out) {
     surroundValid_ = true;
 }
 
-VELMORA_KEY_PATH void Display::ShowCursor(int row, int col, int shape, std::string& out) {
+void Display::ShowCursor(int row, int col, int shape, std::string& out) {
     if (top_ + row - 1 < 0) shape = 0;  // on the row in the title
     if (shape != shape_) {
-        Append(out, shape == 0 ? civis_ : shape == 2 ? cvvis_ : cnorm_);
+        out.append(shape == 0 ? civis_ : shape == 2 ? cvvis_ : cnorm_);
         shape_ = shape;
     }
     if (shape != 0) MoveTo(top_ + row - 1, left_ + col - 1, out);
 }
 
-// The cells from..to-1 of row r that differ from what is shown. The bytes
-// of cells that follow on from each other in one pen are gathered in a run
-// and appended at once; a move or a new pen ends the run.
-VELMORA_KEY_PATH void Display::PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from, int to,
-                                        std::string& out) {
-    const auto first = static_cast<std::size_t>(r * ScreenCols);
-    // What the loop reads is held in locals: each byte appended to out could
-    // alias the members, which would be read again at every cell.
-    const bool valid = valid_, colour = colour_, plainAscii = plainAscii_;
-    const int y = top_ + r, x = left_, cols = cols_;
-    // Writing the last cell of a terminal with plain auto margins would
-    // scroll the window: that one cell stays unwritten.
-    const int unwritten = lastCellScrolls_ && y == rows_ - 1 ? cols - 1 - x : -1;
-    int at = atRow_ == y ? atCol_ : -1;  // the cursor's column on this row; -1 not known
-    Pen shownPen = pen_;
+// The cells from..to-1 of row r that differ from what is shown.
+void Display::PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from, int to, std::string& out) {
     const Glyph blank{{' '}, 1, false};
-    Glyph ascii{{' '}, 1, false};
     // Neighbours mostly share their attribute: its pen is worked out once.
-    Cell penCell{0, 0};
+    int penAttr = -1;
     bool penAcs = false;
-    Pen pen = PenOf(penCell, penAcs);
-    char run[ScreenCols * sizeof(Glyph::bytes)];
-    std::size_t used = 0;
+    Pen pen;
     for (int c = from; c < to; ++c) {
-        std::size_t k = first + static_cast<std::size_t>(c);
+        auto k = static_cast<std::size_t>(r * ScreenCols + c);
         Cell cell = cells[k];
-        if (valid && cell == shown_[k]) {
-            c = NextChange(cells.data(), shown_.data(), first, c, to);
-            if (c == to) break;
-            k = first + static_cast<std::size_t>(c);
-            cell = cells[k];
-        }
+        if (valid_ && cell == shown_[k]) continue;
         shown_[k] = cell;
-        if (c == unwritten) continue;
         // A monochrome display shows a cell without foreground and
         // background as a blank.
-        bool hidden = !colour && (cell.attr & 0x77) == 0;
-        const Glyph* chosen = hidden ? &blank : &glyphs_[cell.ch];
-        // Printable ASCII, where it shows as itself, is not looked up:
-        // names would touch a good part of the table at every key.
-        if (!hidden && plainAscii && cell.ch >= 0x20 && cell.ch < 0x7F) {
-            ascii.bytes[0] = static_cast<char>(cell.ch);
-            chosen = &ascii;
-        }
-        const Glyph& glyph = *chosen;
-        if (cell.attr != penCell.attr || glyph.acs != penAcs) {
-            penCell = cell;
+        bool hidden = !colour_ && (cell.attr & 0x77) == 0;
+        const Glyph& glyph = hidden ? blank : glyphs_[cell.ch];
+        if (cell.attr != penAttr || glyph.acs != penAcs) {
+            penAttr = cell.attr;
             penAcs = glyph.acs;
-            pen = PenOf(penCell, penAcs);
+            pen = PenOf(cell, penAcs);
         }
-        if (x + c != at || !(pen == shownPen)) {
-            Append(out, std::string_view(run, used));
-            used = 0;
-            if (x + c != at) {
-                atRow_ = -1;
-                MoveTo(y, x + c, out);
-            }
-            if (!(pen == shownPen)) {
-                Use(pen, out);
-                shownPen = pen_;
-            }
-            at = x + c;
-        }
-        std::memcpy(run + used, glyph.bytes, sizeof glyph.bytes);
-        used += glyph.length;
-        // After the last column the terminal's cursor waits to wrap: where it
-        // stands is not known for sure.
-        if (++at >= cols) at = -1;
+        Put(top_ + r, left_ + c, glyph, pen, out);
     }
-    Append(out, std::string_view(run, used));
-    atRow_ = at < 0 ? -1 : y;
-    atCol_ = at;
 }
 
-VELMORA_KEY_PATH void Display::Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, int row, int col, int shape,
-                    std::string& out) {
+// Rows of cells are compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
+void Display::Paint(std::span<const Cell, ScreenCells> cells, int row, int col, int shape, std::string& out) {
     if (!valid_) {
         Reset(out);
-        Append(out, clear_);
+        out.append(clear_);
         atRow_ = atCol_ = -1;
         surroundValid_ = false;
     }
@@ -410,19 +309,22 @@ VELMORA_KEY_PATH void Display::Paint(std::span<const Cell, ScreenCells> cells, R
     if (hidden_ == 0) LeaveTitle(out);
     for (int r = 0; r < ScreenRows; ++r) {
         auto first = static_cast<std::size_t>(r * ScreenCols);
-        // Most rows are as they were: they are passed by unread. Of a row
-        // that may have changed, only the cells from the first change to the
-        // last are looked at.
-        if (valid_ && (changed >> r & 1) == 0) continue;
-        int from = valid_ ? NextChange(cells.data(), shown_.data(), first, 0, ScreenCols) : 0;
-        if (from == ScreenCols) continue;
+        // The row's damage: the cells from its first change to its last.
+        auto now = cells.subspan(first, ScreenCols);
+        auto shown = std::span(shown_).subspan(first, ScreenCols);
+        int from = 0, to = ScreenCols;
+        if (valid_) {
+            // Most rows are as shown: one memcmp passes them.
+            if (std::memcmp(now.data(), shown.data(), now.size_bytes()) == 0) continue;
+            from = static_cast<int>(std::mismatch(now.begin(), now.end(), shown.begin()).first - now.begin());
+            to = static_cast<int>(std::mismatch(now.rbegin(), now.rend(), shown.rbegin()).first.base() - now.begin());
+        }
         if (r < hidden_) {
             ShowTitle(cells, out);
             // memmove: a redraw paints shown_ itself.
             std::memmove(&shown_[first], &cells[first], ScreenCols * sizeof(Cell));
             continue;
         }
-        int to = valid_ ? LastChange(cells.data(), shown_.data(), first, from, ScreenCols) : ScreenCols;
         PaintRow(cells, r, from, to, out);
     }
     valid_ = true;
@@ -461,7 +363,7 @@ void Display::ShowTitle(std::span<const Cell, ScreenCells> cells, std::string& o
 void Display::LeaveTitle(std::string& out) {
     if (!titled_) return;
     titled_ = false;
-    Append(out, leaveTitle_);
+    out.append(leaveTitle_);
 }
 
 }  // namespace platform::terminal

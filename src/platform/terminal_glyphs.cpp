@@ -54,7 +54,7 @@ constexpr std::array<char, 256> Acs = AcsTable();
 
 char32_t UnicodeOf(std::uint8_t code) { return platform::UnicodeOf(code); }
 
-VELMORA_KEY_PATH int Cp437Of(char32_t ch) {
+int Cp437Of(char32_t ch) {
     if (ch >= 32 && ch < 127) return static_cast<int>(ch);
     for (int code = 128; code < 256; ++code)
         if (platform::UnicodeOf(static_cast<std::uint8_t>(code)) == ch) return code;

@@ -94,10 +94,9 @@ struct Match {
     bool longer = false;     // all the bytes are a proper prefix of a bound sequence
 };
 
-// The longest bound sequence that starts BYTES, searched for: walks the
-// prefixes of BYTES only as far as some bound sequence still starts with
-// them.
-[[gnu::noinline]] Match SearchLongestMatch(const Sequences& sequences, std::string_view bytes) {
+// The longest bound sequence that starts BYTES: walks the prefixes of BYTES
+// only as far as some bound sequence still starts with them.
+Match LongestMatch(const Sequences& sequences, std::string_view bytes) {
     Match match;
     for (std::size_t length = 1; length <= bytes.size(); ++length) {
         std::string_view prefix = bytes.substr(0, length);
@@ -113,23 +112,12 @@ struct Match {
     return match;
 }
 
-// The longest bound sequence that starts BYTES: most keys from the table of
-// three-byte sequences, the rest searched for.
-VELMORA_KEY_PATH Match LongestMatch(const Sequences& sequences, const KeyDecoder::Short& shortKeys,
-                                    std::string_view bytes) {
-    if (bytes.size() >= 3) {
-        std::size_t place = KeyDecoder::Short::Place(bytes[1], bytes[2]);
-        if (place != KeyDecoder::Short::None && shortKeys.keys[place] != NoKey) return {shortKeys.keys[place], 3, false};
-    }
-    return SearchLongestMatch(sequences, bytes);
-}
-
 void PushCharacter(std::uint32_t ch, std::deque<std::uint8_t>& keys) {
     int code = CharCodeOf(ch);
     if (code >= 0) keys.push_back(static_cast<std::uint8_t>(code));
 }
 
-VELMORA_KEY_PATH void PushKey(int key, std::deque<std::uint8_t>& keys) {
+void PushKey(int key, std::deque<std::uint8_t>& keys) {
     if (key == NoKey) return;
     if (key >= CharacterKey) {
         PushCharacter(static_cast<std::uint32_t>(key - CharacterKey), keys);
@@ -142,7 +130,7 @@ VELMORA_KEY_PATH void PushKey(int key, std::deque<std::uint8_t>& keys) {
 // A character of the locale's multibyte form at the start of BYTES, pushed;
 // returns the bytes it took, 0 when it may be cut short and more may come
 // (unless LAST). A byte that starts no character is dropped.
-[[gnu::noinline]] std::size_t DecodeCharacter(std::string_view bytes, bool last, std::deque<std::uint8_t>& keys) {
+std::size_t DecodeCharacter(std::string_view bytes, bool last, std::deque<std::uint8_t>& keys) {
     wchar_t ch = 0;
     std::mbstate_t state{};
     std::size_t used = std::mbrtowc(&ch, bytes.data(), bytes.size(), &state);
@@ -158,15 +146,14 @@ bool IsFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 // Decodes BYTES into keys. Unless LAST (no more bytes will follow), stops
 // where the rest may still grow into a longer sequence or character and
 // returns where; otherwise returns the size of BYTES.
-VELMORA_KEY_PATH std::size_t Decode(const Sequences& sequences, const KeyDecoder::Short& shortKeys,
-                                    std::string_view bytes, bool last, std::deque<std::uint8_t>& keys) {
+std::size_t Decode(const Sequences& sequences, std::string_view bytes, bool last, std::deque<std::uint8_t>& keys) {
     const std::size_t size = bytes.size();
     std::size_t at = 0;
     while (at < size) {
         auto byte = static_cast<unsigned char>(bytes[at]);
         if (byte == Esc) {
             std::string_view rest = bytes.substr(at);
-            Match match = LongestMatch(sequences, shortKeys, rest);
+            Match match = LongestMatch(sequences, rest);
             if (match.longer && !last) return at;
             if (match.length > 0) {
                 PushKey(match.key, keys);
@@ -249,45 +236,21 @@ void KeyDecoder::BindAll(std::vector<Pending> pending) {
         i = j;
     }
     sequences_ = std::move(sorted);
-    // The table of three-byte sequences: those that no longer sequence goes
-    // on from, since bytes that start with one of them are that key.
-    short_.keys.fill(NoKey);
-    for (std::size_t i = 0; i < sequences_.size(); ++i) {
-        const std::string& sequence = sequences_[i].first;
-        bool extended = i + 1 < sequences_.size() && StartsWith(sequences_[i + 1].first, sequence);
-        std::size_t place = sequence.size() == 3 ? Short::Place(sequence[1], sequence[2]) : Short::None;
-        if (place != Short::None && !extended) short_.keys[place] = sequences_[i].second;
-    }
-}
-
-VELMORA_KEY_PATH std::size_t KeyDecoder::Short::Place(char introducer, char final) {
-    auto byte = static_cast<unsigned char>(final);
-    if (byte >= 128 || (introducer != '[' && introducer != 'O')) return None;
-    return (introducer == 'O' ? 128u : 0u) + byte;
 }
 
 void KeyDecoder::Bind(std::string_view sequence, int scan) { BindAll({{sequence, scan, true}}); }
 
-VELMORA_KEY_PATH void KeyDecoder::Take(std::string_view bytes, std::deque<std::uint8_t>& keys) {
-    // A key's bytes come whole as a rule: nothing is held before or after.
-    if (!held_.empty()) return TakeAfterHeld(bytes, keys);
-    std::size_t used = Decode(sequences_, short_, bytes, false, keys);
-    if (used < bytes.size()) Hold(bytes.substr(used));
-}
-
-void KeyDecoder::TakeAfterHeld(std::string_view bytes, std::deque<std::uint8_t>& keys) {
+void KeyDecoder::Take(std::string_view bytes, std::deque<std::uint8_t>& keys) {
     held_.append(bytes);
-    held_.erase(0, Decode(sequences_, short_, held_, false, keys));
+    held_.erase(0, Decode(sequences_, held_, false, keys));
 }
-
-void KeyDecoder::Hold(std::string_view bytes) { held_.assign(bytes); }
 
 void KeyDecoder::Flush(std::deque<std::uint8_t>& keys) {
-    Decode(sequences_, short_, held_, true, keys);
+    Decode(sequences_, held_, true, keys);
     held_.clear();
 }
 
-VELMORA_KEY_PATH int CharCodeOf(std::uint32_t ch) {
+int CharCodeOf(std::uint32_t ch) {
     switch (ch) {
         case 0: return -1;  // would read as the start of an extended key
         case '\n': case '\r': return 13;

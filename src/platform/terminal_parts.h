@@ -75,10 +75,9 @@ public:
     std::span<const Cell, ScreenCells> Shown() const { return shown_; }
     void SetBorder(int colour);
     // Appends the bytes that show cells with the cursor at row/col (from 1)
-    // in shape 0 hidden, 1 underline or 2 block. Rows outside `changed` are
-    // taken to be as last painted.
-    void Paint(std::span<const Cell, ScreenCells> cells, RowSet changed, int row, int col, int shape,
-               std::string& out);
+    // in shape 0 hidden, 1 underline or 2 block: of each row, the cells from
+    // the first that differs from what the terminal shows to the last.
+    void Paint(std::span<const Cell, ScreenCells> cells, int row, int col, int shape, std::string& out);
     // Appends the bytes that show a one-line notice on a cleared window.
     void Notice(const std::string& text, std::string& out);
     // The bell.
@@ -88,19 +87,12 @@ private:
     // Attributes as the terminal has them: the modes bits, a colour index or
     // -1 for not known.
     enum Mode : unsigned { Bold = 1, Blink = 2, Reverse = 4, Underline = 8 };
-    // Four bytes, compared at every cell written.
     struct Pen {
         std::uint8_t modes = 0;
         std::int8_t fg = -1, bg = -1;
         std::int8_t acs = -1;  // line-drawing set on (1), off (0), not known (-1)
-        bool operator==(const Pen& other) const { return Packed() == other.Packed(); }
-        std::uint32_t Packed() const {
-            std::uint32_t bits;
-            std::memcpy(&bits, this, sizeof bits);
-            return bits;
-        }
+        bool operator==(const Pen&) const = default;
     };
-    static_assert(sizeof(Pen) == 4);
     struct Glyph {
         char bytes[8];
         std::uint8_t length;
@@ -112,8 +104,6 @@ private:
     void Use(const Pen& pen, std::string& out);
     void Reset(std::string& out);
     void MoveTo(int row, int col, std::string& out);
-    // The move by the terminal's own cup, where it is not the usual one.
-    void AppendCup(int row, int col, std::string& out);
     void Put(int row, int col, const Glyph& glyph, const Pen& pen, std::string& out);
     void PaintSurround(std::string& out);
     void PaintRow(std::span<const Cell, ScreenCells> cells, int r, int from, int to, std::string& out);
@@ -130,7 +120,6 @@ private:
     bool colour_ = false, sixteen_ = false;
     bool lastCellScrolls_ = false;  // auto margins without the newline glitch
     bool acsUsed_ = false;
-    bool plainAscii_ = false;  // printable ASCII shows as itself
 
     std::array<Glyph, 256> glyphs_{};
     std::array<Cell, ScreenCells> shown_{};
@@ -181,21 +170,8 @@ public:
     // back is decoded as it stands.
     void Flush(std::deque<std::uint8_t>& keys);
 
-    // The keys of the three-byte sequences Esc [ x and Esc O x that no
-    // longer sequence goes on from (0 for the others): the arrows and most
-    // keys a user holds down are found at once, without a search of all the
-    // sequences.
-    struct Short {
-        static constexpr std::size_t None = 256;
-        // The place of Esc INTRODUCER FINAL in keys; None for another form.
-        static std::size_t Place(char introducer, char final);
-        std::array<int, 256> keys{};
-    };
-
 private:
-    // Sequence and scan code, sorted by sequence, in one block: a key's
-    // lookup, after the program slept, touches a few cache lines rather
-    // than the scattered nodes of a tree.
+    // Sequence and scan code, sorted by sequence.
     std::vector<std::pair<std::string, int>> sequences_;
     struct Pending {
         std::string_view sequence;
@@ -203,11 +179,7 @@ private:
         bool replace;  // over a binding of the same sequence before it
     };
     void BindAll(std::vector<Pending> pending);
-    // Take's rare ways, out of the code of every key.
-    [[gnu::noinline]] void TakeAfterHeld(std::string_view bytes, std::deque<std::uint8_t>& keys);
-    [[gnu::noinline]] void Hold(std::string_view bytes);
     std::string held_;
-    Short short_;
 };
 
 // The PC character code of a typed character; -1 when there is none.

@@ -3,10 +3,10 @@
 #include "reports/output.h"
 #include "reports/reports.h"
 #include "shell/shell.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace reports {
 
@@ -26,7 +26,7 @@ constexpr Item OutputItems[] = {{16, 38, "Screen"}, {17, 38, "Printer"}};
 bool ChoosingReport() { return ReportKind == ReportChoice::Choosing; }
 
 // The two boxes read as one, divided by a double line.
-void DrawDivider(int row) { ui::WriteAt(row, 31, ui::FillString('\xCD', 20), ui::HighlightAttr); }
+void DrawDivider(int row) { ui::WriteAt(row, 31, store::FillString('\xCD', 20), ui::HighlightAttr); }
 
 }  // namespace
 

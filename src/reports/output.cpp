@@ -1,9 +1,9 @@
 #include "reports/output.h"
 
 #include "platform/platform.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace reports {
 
@@ -44,10 +44,10 @@ void PrinterReportLine(const std::string& text) {
 
 void ScreenReportLine(const std::string& text) {
     if (ReportLineNo > LastWindowRow) ReportLineNo = FirstWindowRow;
-    ui::WriteAt(ReportLineNo, 1, ui::PadRight(text, ReportWidth), ui::StandardAttr);
+    ui::WriteAt(ReportLineNo, 1, store::PadRight(text, ReportWidth), ui::StandardAttr);
     if (IsSectionEnd(text) && ReportLineNo + 1 <= LastWindowRow) {
         for (int row = ReportLineNo + 1; row <= LastWindowRow; ++row)
-            ui::WriteAt(row, 1, ui::FillString(' ', ReportWidth), ui::BackgroundColor);
+            ui::WriteAt(row, 1, store::FillString(' ', ReportWidth), ui::BackgroundColor);
         ReportLineNo = LastWindowRow;
     }
     ++ReportLineNo;
@@ -80,7 +80,7 @@ std::string EndReportOutput() {
 }
 
 void ReportLine(const std::string& text) {
-    std::string line = ui::Cut(text, ReportWidth);
+    std::string line = store::Cut(text, ReportWidth);
     if (ReportCancelled) return;
     if (ReportToPrinter)
         PrinterReportLine(line);
@@ -122,8 +122,8 @@ FaultAnswer PrinterFault(const std::string& cause) {
 }
 
 std::string PageHeader() {
-    return ui::DateText() + ui::FillString(' ', 5) + ui::TimeText() + ui::FillString(' ', 10) + "VELMORA" +
-           ui::FillString(' ', 10) + "Page " + std::to_string(ReportPageNo);
+    return ui::DateText() + store::FillString(' ', 5) + ui::TimeText() + store::FillString(' ', 10) + "VELMORA" +
+           store::FillString(' ', 10) + "Page " + std::to_string(ReportPageNo);
 }
 
 }  // namespace reports

@@ -7,10 +7,10 @@
 #include "reports/listmenu.h"
 #include "reports/output.h"
 #include "store/family.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace reports {
 
@@ -27,13 +27,13 @@ const std::string SectionEnd = "[END]     ";
 // recursing for ever.
 std::vector<RecordNumber> DescentPath;
 
-std::string Blanks(int count) { return ui::FillString(' ', count); }
+std::string Blanks(int count) { return store::FillString(' ', count); }
 
-std::string Number(int n) { return ui::IntToText(static_cast<std::int16_t>(n)); }
+std::string Number(int n) { return store::IntToText(static_cast<std::int16_t>(n)); }
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
-RecordNumber LinkNumber(const std::string& link) { return ui::TextToInt(link); }
+RecordNumber LinkNumber(const std::string& link) { return store::TextToInt(link); }
 
 // The name of a linked person. A link that is no record number names
 // nobody (PersonName of 0 would be the person in the buffer).
@@ -102,7 +102,7 @@ void AskToPrint() {
     ui::BoxStyle = 'B';
     ui::DrawBox(15, 12, 3, 56, ui::HighlightAttr);
     std::string what = ReportKind == ReportChoice::AllRecords ? "List all people in family tree."
-                                                              : store::PersonName(store::PersonAtCursor());
+                                                              : store::PersonName(browser::PersonAtCursor());
     ui::WriteAt(16, 14, what, ui::StandardAttr);
     ui::WriteAt(16, 46, "OK to print (Y/N)?", ui::TitleAttr);
     ui::AskYesNo(16, 65, ui::WindowAttr, ui::StandardAttr);
@@ -141,7 +141,7 @@ void RunReport() {
 
 void PersonReport() {
     bool all = ReportKind == ReportChoice::AllRecords;
-    RecordNumber r = all ? 1 : store::PersonAtCursor();
+    RecordNumber r = all ? 1 : browser::PersonAtCursor();
     do {
         if (store::SlotKind(r) == store::PersonRecord) PersonBlock(r);
         ++r;
@@ -155,7 +155,7 @@ void PersonReport() {
 void DescendantsReport() {
     Generation = 1;
     DescentPath.clear();
-    RecordNumber root = store::PersonAtCursor();
+    RecordNumber root = browser::PersonAtCursor();
     // Nobody under the cursor: nothing to list (as for the person report).
     if (store::SlotKind(root) != store::PersonRecord) return;
     ListDescendants(root);

@@ -5,21 +5,20 @@
 
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "store/config.h"
 #include "store/family.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
 #include "ui/picker.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace shell {
 
 namespace {
 
 constexpr const char* CancelledMessage = "VLM001  Procedure cancelled!";
-constexpr std::size_t ColourLineLength = 5;
-constexpr std::size_t MinutesLength = 2;
 
 struct ConfigItem {
     int row, col;
@@ -60,7 +59,7 @@ void ApplyColourLine() {
 }
 
 void ShowDirectoryInfo() {
-    ui::WriteAt(7, 6, ui::PadRight(store::DataDirectory, 46), ui::InverseAttr);
+    ui::WriteAt(7, 6, store::PadRight(store::DataDirectory, 46), ui::InverseAttr);
 }
 
 // The drive prompt of the directory change: a letter becomes the drive of
@@ -72,7 +71,7 @@ bool AskDrive(std::string& directory) {
             ui::Chirp();
             continue;
         }
-        char k = ui::UpperText(std::string(1, static_cast<char>(ui::LastKey)))[0];
+        char k = store::UpperText(std::string(1, static_cast<char>(ui::LastKey)))[0];
         if (k >= 'A' && k <= 'Z') {
             directory[0] = k;
             return true;
@@ -91,8 +90,8 @@ bool EditDirectory(const std::string& directory) {
     std::string path = ui::EditResult;
     for (char& c : path)
         if (c == '/') c = '\\';
-    std::string result = ui::Cut(directory.substr(0, 3) + path, store::DirectoryLength);
-    if (result.empty() || result.back() != '\\') result = ui::Cut(result + "\\", store::DirectoryLength);
+    std::string result = store::Cut(directory.substr(0, 3) + path, store::DirectoryLength);
+    if (result.empty() || result.back() != '\\') result = store::Cut(result + "\\", store::DirectoryLength);
     store::DataDirectory = result;
     return true;
 }
@@ -109,26 +108,21 @@ void PopScreenKeepingMessage() {
 }  // namespace
 
 void ReadConfig() {
-    ConfigFileName = platform::ResolvePath(platform::Current->StartDirectory() + "config.vlm");
-    ColourLine.clear();
-    store::DataDirectory.clear();
-    ScreenSaveText = "00";
-    std::optional<std::string> bytes = platform::Current->ReadFile(ConfigFileName);
-    if (!bytes) return;
-    std::vector<std::string> lines = platform::SplitLines(*bytes);
-    auto line = [&](std::size_t i, std::size_t max) { return i < lines.size() ? ui::Cut(lines[i], max) : std::string(); };
-    ColourLine = line(0, ColourLineLength);
-    store::DataDirectory = line(1, store::DirectoryLength);
-    ScreenSaveText = line(2, MinutesLength);
+    ConfigFileName = store::ConfigPath();
+    std::optional<store::ConfigFile> file = store::ReadConfigFile(ConfigFileName);
+    store::ConfigFile config = file.value_or(store::ConfigFile{});
+    ColourLine = config.ColourLine;
+    store::DataDirectory = config.DataDirectory;
+    ScreenSaveText = config.ScreenSaveText;
+    if (!file) return;
     // A line of one to four characters gives no colours; it is written back
     // as it was unless new colours are chosen.
-    if (ColourLine.size() == ColourLineLength && !ui::MonoDisplay) ApplyColourLine();
-    if (!ScreenSaveText.empty()) ui::ScreenSaveMinutes = ui::TextToInt(ScreenSaveText);
+    if (ColourLine.size() == store::ColourLineLength && !ui::MonoDisplay) ApplyColourLine();
+    if (!ScreenSaveText.empty()) ui::ScreenSaveMinutes = store::TextToInt(ScreenSaveText);
 }
 
 void WriteConfig() {
-    std::string bytes = ColourLine + "\r\n" + store::DataDirectory + "\r\n" + ScreenSaveText + "\r\n";
-    if (platform::Current->WriteFileSafely(ConfigFileName, bytes) != platform::WriteResult::Written)
+    if (!store::WriteConfigFile(ConfigFileName, {ColourLine, store::DataDirectory, ScreenSaveText}))
         ui::ShowError("VLM660  Error writing CONFIG.VLM!");
 }
 
@@ -138,20 +132,20 @@ void ShowConfigMenu() {
     ui::PushScreen();
     ui::BoxStyle = 'D';
     ui::DrawBox(12, 56, 9, 24, ui::InverseAttr);
-    ui::WriteAt(17, 54, ui::FillString(Shade, 2), ui::ShadeAttr());
-    ui::WriteAt(21, 73, ui::FillString(Shade, 5), ui::ShadeAttr());
+    ui::WriteAt(17, 54, store::FillString(Shade, 2), ui::ShadeAttr());
+    ui::WriteAt(21, 73, store::FillString(Shade, 5), ui::ShadeAttr());
     ui::WriteAt(13, 58, "MODIFY CONFIGURATION", static_cast<std::uint8_t>(ui::InverseAttr + 8));
-    ui::WriteAt(14, 57, ui::FillString('\xCD', 22), ui::InverseAttr);
-    ui::WriteAt(18, 57, ui::FillString('\xC4', 22), ui::InverseAttr);
+    ui::WriteAt(14, 57, store::FillString('\xCD', 22), ui::InverseAttr);
+    ui::WriteAt(18, 57, store::FillString('\xC4', 22), ui::InverseAttr);
     ShowConfigItems(1);
 
     ui::BoxStyle = 'S';
     ui::DrawBox(5, 4, 7, 49, ui::InverseAttr);
-    for (int row = 6; row <= 11; ++row) ui::WriteAt(row, 2, ui::FillString(Shade, 2), ui::ShadeAttr());
-    ui::WriteAt(12, 2, ui::FillString(Shade, 6), ui::ShadeAttr());
+    for (int row = 6; row <= 11; ++row) ui::WriteAt(row, 2, store::FillString(Shade, 2), ui::ShadeAttr());
+    ui::WriteAt(12, 2, store::FillString(Shade, 6), ui::ShadeAttr());
     ui::WriteAt(6, 10, "Disk Directory for Family Tree files:", ui::InverseAttr);
-    ui::WriteAt(7, 6, ui::Cut(store::DataDirectory, 46), ui::InverseAttr);
-    ui::WriteAt(8, 5, ui::FillString('\xC4', 47), ui::InverseAttr);
+    ui::WriteAt(7, 6, store::Cut(store::DataDirectory, 46), ui::InverseAttr);
+    ui::WriteAt(8, 5, store::FillString('\xC4', 47), ui::InverseAttr);
     ui::WriteAt(9, 6, "If no keys are pressed, the screen will clear", ui::InverseAttr);
     ui::WriteAt(10, 6, "after " + ScreenSaveText + " minutes.   Press any key to restore.", ui::InverseAttr);
 }
@@ -176,7 +170,7 @@ void ChooseConfigItem(int item) {
             ui::PopScreen();
             if (ConfigChanged) WriteConfig();
             if (store::CurrentTree == 0)
-                ui::WriteAt(21, 11, ui::FillString(' ', 27) + "[none]" + ui::FillString(' ', 27), ui::StandardAttr);
+                ui::WriteAt(21, 11, store::FillString(' ', 27) + "[none]" + store::FillString(' ', 27), ui::StandardAttr);
             break;
     }
 }
@@ -231,7 +225,7 @@ void ChangeDirectory() {
     std::string directory = store::DataDirectory.empty()
                                 ? store::DosDirectory(platform::Current->StartDirectory())
                                 : store::DataDirectory;
-    ui::WriteAt(21, 11, ui::Cut(From(directory, 2), 60), ui::HighlightAttr);
+    ui::WriteAt(21, 11, store::Cut(From(directory, 2), 60), ui::HighlightAttr);
     ui::WriteAt(20, 21, directory.substr(0, 1), static_cast<std::uint8_t>(ui::InverseAttr + 128));
     bool done = AskDrive(directory) && EditDirectory(directory);
     if (done) {
@@ -261,7 +255,7 @@ void ChangeScreenSave() {
         const std::string& digits = ui::EditResult;
         ScreenSaveText = digits.empty() ? "00" : digits.size() == 1 ? "0" + digits : digits;
         ConfigChanged = true;
-        ui::ScreenSaveMinutes = ui::TextToInt(ScreenSaveText);
+        ui::ScreenSaveMinutes = store::TextToInt(ScreenSaveText);
     }
     ui::PopScreen();
     if (done)

@@ -1,9 +1,9 @@
 #include "shell/help.h"
 
 #include "shell/shell.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace shell {
 
@@ -84,7 +84,7 @@ constexpr const char* ContactLines[4] = {
 void BrowserPage() {
     for (const HelpText& t : BrowserHelp)
         ui::WriteAt(t.row, t.col, t.text, t.isKey ? ui::StandardAttr : ui::InverseAttr);
-    for (int row : RuleRows) ui::WriteAt(row, 2, ui::FillString('\xC4', 78), ui::InverseAttr);
+    for (int row : RuleRows) ui::WriteAt(row, 2, store::FillString('\xC4', 78), ui::InverseAttr);
 }
 
 }  // namespace

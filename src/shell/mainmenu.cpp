@@ -1,14 +1,14 @@
 #include <string_view>
 
 #include "browser/browser.h"
-#include "store/family.h"
 #include "shell/config.h"
 #include "shell/shell.h"
+#include "store/family.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace shell {
 
@@ -57,7 +57,7 @@ void ShowMainMenu(int item) {
     DrawShadow(19, 22, 23);
 }
 
-VELMORA_KEY_PATH void ShowMainItems(int item) {
+void ShowMainItems(int item) {
     if (item == 0) item = 7;
     if (item > 7) item = 1;
     for (int i = 0; i < 7; ++i)
@@ -69,14 +69,14 @@ VELMORA_KEY_PATH void ShowMainItems(int item) {
 void ChooseMainItem(int item) {
     ShowMainItems(item);
     switch (MainMenuChoice) {
-        case 1: store::RetrieveTree(); break;
-        case 2: store::CreateTree(); break;
+        case 1: RetrieveTree(); break;
+        case 2: CreateTree(); break;
         case 3: browser::EnterBrowser(); break;
         case 4:
-            store::SaveTree();
+            SaveTree();
             ShowCurrentTree();  // a save as a new tree changes it
             break;
-        case 5: store::DeleteTree(); break;
+        case 5: DeleteTree(); break;
         case 6: ShowConfigMenu(); break;
         case 7:
             AskSaveTree();
@@ -91,7 +91,7 @@ void ChooseMainItem(int item) {
     }
 }
 
-VELMORA_KEY_PATH void MainMenuKey() {
+void MainMenuKey() {
     ui::MenuStep step = ui::ReadMenuKey(MainMenuChoice, 7, "R|C|W|S|D|M|E");
     switch (step.action) {
         case ui::MenuAction::Show: ShowMainItems(step.item); break;
@@ -121,7 +121,7 @@ void AskSaveTree() {
     ui::DrawBox(18, 20, 3, 42, ui::InverseAttr);
     ui::WriteAt(19, 22, "Save the current family tree (Y/N)?", ui::InverseAttr);
     ui::AskYesNo(19, 59, static_cast<std::uint8_t>(ui::InverseAttr + 8), ui::InverseAttr);
-    if (ui::LastKey == 'Y') store::SaveTree();
+    if (ui::LastKey == 'Y') SaveTree();
 }
 
 }  // namespace shell

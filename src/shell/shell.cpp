@@ -9,10 +9,10 @@
 #include "shell/help.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace shell {
 
@@ -62,7 +62,7 @@ void HandleKey() {
 
 // The keys of a session, one by one: apart from its start and its end,
 // which run once.
-VELMORA_KEY_PATH [[gnu::noinline]] void HandleKeys() {
+void HandleKeys() {
     do {
         ui::WaitKey();
         HandleKey();

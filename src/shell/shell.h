@@ -1,4 +1,5 @@
-// The program shell: start-up, the main loop, the main menu and shutdown.
+// The program shell: start-up, the main loop, the main menu, the tree
+// dialogs and shutdown.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,13 @@ void ChooseMainItem(int item);
 void MainMenuKey();
 void ShowCurrentTree();
 void AskSaveTree();
+
+// The tree operations of the main menu (trees.cpp). SaveTree writes the
+// current tree, or, when its file changed on disk, saves it as a new tree;
+// its messages go to the status line.
+void RetrieveTree();
+void CreateTree();
+void SaveTree();
+void DeleteTree();
 
 }  // namespace shell

@@ -50,11 +50,11 @@ std::string DosDirectory(const std::string& linuxFolder);
 void ReadFamilyIndex();
 // Writes the whole FamilyIndex (a tool that makes a folder of its own);
 // the program changes one line at a time through AddTree and RemoveTree.
-// False (after the message) when the file could not be written.
+// False when the file could not be written.
 bool WriteFamilyIndex();
 // Reads tree's file into the RecordTable; only then does the tree become
-// current. False (after the message, with table and CurrentTree as they
-// were) when it cannot be read.
+// current. False, with table and CurrentTree as they were, when it cannot
+// be read.
 bool LoadTree(TreeNumber tree);
 // Reads a tree file (a Linux path) into the RecordTable, ExtraTreeLines and
 // LongRecordLines as LoadTree does, without making it current or showing
@@ -72,11 +72,46 @@ void ForgetFileLines();
 // released for other programs; the RecordTable keeps its contents.
 void CloseTree();
 
-// Saves the table over the tree file. A tree file that was changed on disk
-// since it was read (by an editor, say) is not overwritten: the table is
-// saved as a new tree instead, which becomes the current one. A tree file
-// that no one may write is left as it is, with a message.
-void SaveTree();
+// How a save of the table over the current tree file ended.
+enum class SaveResult {
+    Saved,
+    SavedAsNew,     // the file had changed on disk: the table is now tree newTree
+    ReadOnly,       // no one may write the file: it is left as it is
+    WriteFailed,    // the file could not be written
+    NewTreeFailed,  // the file had changed on disk, and no new tree could be made (failure)
+};
+struct SaveOutcome {
+    SaveResult result = SaveResult::Saved;
+    TreeNumber newTree = 0;
+    ChangeFailure failure = ChangeFailure::None;
+};
+// Saves the table over the current tree file. A tree file that was changed
+// on disk since it was read (by an editor, say) is not overwritten: the
+// table is saved as a new tree instead (through AddTree, with waiting),
+// which becomes the current one. The version is checked once the new file
+// is whole on disk, right before it replaces the old one, while the tree is
+// held. A TreeFileName set without a read (a tool writing a folder of its
+// own) has no version to keep.
+SaveOutcome WriteTree(const Waiting& waiting = {});
+
+// Makes a new, empty tree of description (cut to DescriptionLength) the
+// current one, released from the table's old tree. On a failure nothing
+// changes: the tree that was current stays so.
+ChangeFailure StartNewTree(const std::string& description, const Waiting& waiting = {});
+// Deletes the current tree from disk and the family index; it is current no
+// more. On a failure the tree, its file and the table stay as they are.
+ChangeFailure DeleteCurrentTree(const Waiting& waiting = {});
+
+// How taking a tree of the family index as the current one ended.
+enum class RetrieveResult {
+    Retrieved,
+    InUse,       // another program holds it
+    Deleted,     // its line of the index is empty on disk now
+    ReadFailed,  // its file cannot be read
+};
+// Makes tree n current, held for this program, its file in the table. On
+// a failure the tree that was current stays so, still held.
+RetrieveResult OpenTree(TreeNumber n);
 
 // The end by a signal: writes the tree in memory, when it has unsaved
 // changes, beside its tree file as "tree7.vlm.rescue" (then ".rescue2" up to
@@ -88,8 +123,5 @@ void SaveTree();
 constexpr const char* RescueSuffix = ".rescue";
 constexpr int MaxRescueFiles = 9;
 std::string RescueTree();
-void CreateTree();
-void RetrieveTree();
-void DeleteTree();
 
 }  // namespace store

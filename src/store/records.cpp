@@ -2,25 +2,15 @@
 
 #include <algorithm>
 
-#include "browser/browser.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "store/family.h"
-#include "ui/screen.h"
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace store {
 
 namespace {
 
 const std::string NoSlot;
-
-// The slot the CoupleBuffer was last read from or stored to, and the table
-// as it stood then.
-struct BufferSource {
-    RecordNumber slot = 0;
-    std::uint64_t table = 0;
-};
-BufferSource coupleBufferFrom;
 
 // One field of a buffer as the encoding sees it.
 struct FieldRef {
@@ -165,10 +155,7 @@ std::size_t ComposeName(const NameFields& name, char* room) {
     return static_cast<std::size_t>(at - room);
 }
 
-std::string LinkText(RecordNumber r) { return r > 0 ? ui::IntToText(static_cast<std::int16_t>(r)) : std::string(); }
-
-// A link that is no slot number (not a number, or negative) is no link.
-VELMORA_KEY_PATH RecordNumber LinkNumber(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
+std::string LinkText(RecordNumber r) { return r > 0 ? IntToText(static_cast<std::int16_t>(r)) : std::string(); }
 
 std::string PersonTemplate(const std::string& sex, RecordNumber father, RecordNumber couple) {
     Person p;
@@ -179,6 +166,8 @@ std::string PersonTemplate(const std::string& sex, RecordNumber father, RecordNu
 }
 
 }  // namespace
+
+RecordNumber LinkNumber(std::string_view text) { return std::max<RecordNumber>(TextToInt(text), 0); }
 
 std::string WithoutControls(std::string_view text) {
     std::string kept;
@@ -191,7 +180,7 @@ std::string WithoutControls(std::string_view text) {
 void AllocateRecordTable() {
     // Each slot takes 256 bytes of what is free; a further slot is taken only
     // while the reserve was still free after the previous one.
-    std::size_t free = platform::Current->FreeMemory();
+    std::size_t free = platform::Host->FreeMemory();
     int capacity = 0;
     do {
         ++capacity;
@@ -204,16 +193,14 @@ void AllocateRecordTable() {
     std::vector<std::string>().swap(RecordTable);
     RecordTable.reserve(static_cast<std::size_t>(capacity) + 1);
     RecordCapacity = capacity;
-    ++TableWrites;
 }
 
 void ReleaseRecordTable() {
     std::vector<std::string>().swap(RecordTable);
     RecordCapacity = 0;
-    ++TableWrites;
 }
 
-VELMORA_KEY_PATH const std::string& Slot(RecordNumber r) {
+const std::string& Slot(RecordNumber r) {
     auto at = static_cast<std::size_t>(r);
     if (r < 1 || r > RecordCapacity || at >= RecordTable.size()) return NoSlot;
     return RecordTable[at];
@@ -227,10 +214,9 @@ void WriteSlot(RecordNumber r, const std::string& text) {
         RecordTable.resize(at + 1);
     }
     RecordTable[at].assign(text, 0, MaxRecordLength);
-    ++TableWrites;
 }
 
-VELMORA_KEY_PATH char SlotKind(RecordNumber r) {
+char SlotKind(RecordNumber r) {
     const std::string& s = Slot(r);
     return s.empty() ? '\0' : s[0];
 }
@@ -248,10 +234,7 @@ Field NextField(RecordNumber r, int position) {
 
 void LoadPerson(RecordNumber r) { Decode(r, FieldsOf(PersonBuffer)); }
 
-void LoadCouple(RecordNumber r) {
-    Decode(r, FieldsOf(CoupleBuffer));
-    coupleBufferFrom = {r, TableWrites};
-}
+void LoadCouple(RecordNumber r) { Decode(r, FieldsOf(CoupleBuffer)); }
 
 void StorePerson(RecordNumber r) {
     auto fields = FieldsOf(PersonBuffer);
@@ -263,21 +246,14 @@ void StorePerson(RecordNumber r) {
 void StoreCouple(RecordNumber r) {
     auto fields = FieldsOf(CoupleBuffer);
     Normalise(fields);
-    std::string record = Encode(CoupleRecord, fields);
-    WriteSlot(r, record);
-    coupleBufferFrom = Slot(r) == record ? BufferSource{r, TableWrites} : BufferSource{};
+    WriteSlot(r, Encode(CoupleRecord, fields));
     ModifiedFlag = true;
-}
-
-VELMORA_KEY_PATH bool CoupleBufferHolds(RecordNumber r) {
-    return r != 0 && coupleBufferFrom.slot == r && coupleBufferFrom.table == TableWrites;
 }
 
 void ClearCoupleLinks() {
     CoupleBuffer.Husband.clear();
     CoupleBuffer.Wife.clear();
     for (auto& child : CoupleBuffer.Children) child.clear();
-    coupleBufferFrom = {};
 }
 
 std::size_t PersonRecordSize() { return EncodedSize(FieldsOf(PersonBuffer)); }
@@ -303,10 +279,9 @@ LabelText PersonLabel(RecordNumber r) {
     return label;
 }
 
-RecordNumber FindFreeRecord() {
+RecordNumber FirstFreeSlot() {
     for (RecordNumber r = 1; r <= RecordCapacity; ++r)
         if (IsFreeSlot(r)) return r;
-    ui::ShowError("VLM654  Not added because TREEnn.VLM is full!");
     return 0;
 }
 
@@ -320,16 +295,6 @@ int ChildCount() {
     int n = 0;
     while (n < MaxChildren && !CoupleBuffer.Children[static_cast<std::size_t>(n)].empty()) ++n;
     return n;
-}
-
-VELMORA_KEY_PATH RecordNumber PersonAtCursor() {
-    int cursor = browser::CursorPointer;
-    if (cursor == 0) return browser::TopPerson;
-    if (cursor >= 1 && cursor <= MaxChildren)
-        return LinkNumber(CoupleBuffer.Children[static_cast<std::size_t>(cursor - 1)]);
-    if (cursor >= -MaxSpouses && cursor <= -1)
-        return LinkNumber(PersonBuffer.Sex == "F" ? CoupleBuffer.Husband : CoupleBuffer.Wife);
-    return 0;
 }
 
 std::string FirstPersonTemplate() { return PersonTemplate("?", 0, 0); }

@@ -52,9 +52,6 @@ constexpr std::size_t FieldReadLength = 64;
 // allocates; write slots with WriteSlot.
 inline std::vector<std::string> RecordTable;
 inline int RecordCapacity = 0;
-// Moves on whenever a slot is written or the table is made or released: what
-// was read from the table is still so while it stands.
-inline std::uint64_t TableWrites = 0;
 
 struct Person {
     std::string LastName, MiddleName, FirstName, MaidenName;
@@ -75,9 +72,6 @@ struct Couple {
 };
 
 inline Person PersonBuffer;
-// A change to the CoupleBuffer is stored (StoreCouple) or read over
-// (LoadCouple) before the browser shows a marriage again: it takes the
-// buffer as it is when CoupleBufferHolds the marriage.
 inline Couple CoupleBuffer;
 
 // Fixes RecordCapacity by the memory rule and gives every slot its room.
@@ -91,8 +85,12 @@ const std::string& Slot(RecordNumber r);
 void WriteSlot(RecordNumber r, const std::string& text);
 // First character of slot r, '\0' when it is empty (end of data).
 char SlotKind(RecordNumber r);
-// True when FindFreeRecord may take slot r: empty or kind "0".
+// True when FirstFreeSlot may take slot r: empty or kind "0".
 bool IsFreeSlot(RecordNumber r);
+
+// The slot number of a link text; 0 for one that is no slot number (not a
+// number, or negative).
+RecordNumber LinkNumber(std::string_view text);
 
 // One field of slot r starting at position (1-based; the first field is at
 // 2): its text, cut to 64 characters, and the position after its separator.
@@ -104,9 +102,6 @@ Field NextField(RecordNumber r, int position);
 
 void LoadPerson(RecordNumber r);
 void LoadCouple(RecordNumber r);
-// True when the CoupleBuffer holds slot r as the slot stands: r was the last
-// slot read into it or stored from it, and no slot was written since.
-bool CoupleBufferHolds(RecordNumber r);
 // Empties the buffer's links to husband, wife and children (no marriage).
 void ClearCoupleLinks();
 // Encode the buffer into slot r and set ModifiedFlag. A record that would
@@ -131,13 +126,11 @@ struct LabelText {
 };
 LabelText PersonLabel(RecordNumber r);
 
-// First free slot, or 0 after showing "table full".
-RecordNumber FindFreeRecord();
+// First free slot, or 0 when the table is full.
+RecordNumber FirstFreeSlot();
 
 int SpouseCount();
 int ChildCount();
-// The person under the browser cursor, 0 when there is none.
-RecordNumber PersonAtCursor();
 
 // The strings that operations write into a free slot before the person form
 // fills them in (kind "0", 27 empty fields but the ones named).

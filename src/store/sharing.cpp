@@ -7,7 +7,7 @@
 
 #include "store/family.h"
 #include "store/records.h"
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace store {
 
@@ -29,7 +29,7 @@ Hold HoldIndex(const Waiting& waiting, ChangeFailure& failure) {
     std::string path = DataPath(IndexLockName);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(IndexWaitSeconds);
     for (;;) {
-        int handle = path.empty() ? platform::LockNotMade : platform::Current->LockFile(path, false);
+        int handle = path.empty() ? platform::LockNotMade : platform::Host->LockFile(path, false);
         if (handle >= 0 || handle == platform::LockNotMade) return Hold(handle);
         if (handle == platform::LockHeld && std::chrono::steady_clock::now() < deadline && (!waiting || waiting())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -46,7 +46,7 @@ std::optional<std::vector<std::string>> IndexLines() {
     std::vector<std::string> lines;
     if (auto read = ReadLines(FamilyFileName))
         lines = std::move(*read);
-    else if (FamilyFileName.empty() || platform::Current->StampOf(platform::ResolvePath(FamilyFileName)))
+    else if (FamilyFileName.empty() || platform::Host->StampOf(platform::ResolvePath(FamilyFileName)))
         return std::nullopt;
     if (lines.size() < MaxTrees) lines.resize(MaxTrees);
     return lines;
@@ -59,7 +59,7 @@ bool WriteIndexLines(const std::vector<std::string>& lines) {
 }
 
 void TakeIndex(const std::vector<std::string>& lines) {
-    for (std::size_t n = 1; n <= MaxTrees; ++n) FamilyIndex[n] = ui::Cut(lines[n - 1], DescriptionLength);
+    for (std::size_t n = 1; n <= MaxTrees; ++n) FamilyIndex[n] = Cut(lines[n - 1], DescriptionLength);
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -79,11 +79,11 @@ bool SetAside(const std::string& entry, const std::string& bytes) {
     std::string path = DataPath(entry);
     for (int k = 1; k <= MaxUnlistedFiles; ++k) {
         std::string aside = path + UnlistedSuffix + (k == 1 ? std::string() : std::to_string(k));
-        if (platform::Current->StampOf(platform::ResolvePath(aside))) continue;
+        if (platform::Host->StampOf(platform::ResolvePath(aside))) continue;
         platform::WriteOptions options;
         options.modeOf = platform::ResolvePath(path);
         return WriteBytes(aside, bytes, options) == platform::WriteResult::Written &&
-               platform::Current->RemoveFile(path);
+               platform::Host->RemoveFile(path);
     }
     return false;
 }
@@ -96,7 +96,7 @@ bool ClearUnlisted(const std::vector<std::string>& entries, TreeNumber n) {
     std::string name = TreeName(n);
     for (const auto& entry : entries) {
         if (!SameName(entry, name)) continue;
-        auto bytes = platform::Current->ReadFile(DataPath(entry));
+        auto bytes = platform::Host->ReadFile(DataPath(entry));
         if (!bytes) return false;
         auto lines = platform::SplitLines(*bytes);
         bool records = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
@@ -127,7 +127,7 @@ std::string DataPath(const std::string& name) {
 
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    auto bytes = platform::Current->ReadFile(platform::ResolvePath(path));
+    auto bytes = platform::Host->ReadFile(platform::ResolvePath(path));
     if (!bytes) return std::nullopt;
     return platform::SplitLines(*bytes);
 }
@@ -135,12 +135,12 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
 platform::WriteResult WriteBytes(const std::string& path, const std::string& bytes,
                                  const platform::WriteOptions& options) {
     if (path.empty()) return platform::WriteResult::Failed;
-    return platform::Current->WriteFileSafely(platform::ResolvePath(path), bytes, options);
+    return platform::Host->WriteFileSafely(platform::ResolvePath(path), bytes, options);
 }
 
 bool HoldTree(TreeNumber n, Hold& hold) {
     std::string path = TreeLockPath(n);
-    int handle = path.empty() ? platform::LockNotMade : platform::Current->LockFile(path, false);
+    int handle = path.empty() ? platform::LockNotMade : platform::Host->LockFile(path, false);
     if (handle != platform::LockNotMade && handle < 0) return false;
     hold = Hold(handle);
     return true;
@@ -157,7 +157,7 @@ NewTree AddTree(const std::string& description, const std::string& bytes, const 
         return result;
     }
     TakeIndex(*lines);
-    auto entries = platform::Current->FolderEntries(LinuxFolder(DataDirectory));
+    auto entries = platform::Host->FolderEntries(LinuxFolder(DataDirectory));
     for (TreeNumber n = 1; n <= MaxTrees; ++n) {
         auto i = static_cast<std::size_t>(n - 1);
         Hold tree;
@@ -172,7 +172,7 @@ NewTree AddTree(const std::string& description, const std::string& bytes, const 
         }
         (*lines)[i] = WithoutControls(description);
         if (!WriteIndexLines(*lines)) {
-            platform::Current->RemoveFile(platform::ResolvePath(file));
+            platform::Host->RemoveFile(platform::ResolvePath(file));
             result.failure = ChangeFailure::IndexWrite;
             return result;
         }
@@ -194,7 +194,7 @@ ChangeFailure RemoveTree(TreeNumber n, const std::string& treeFile, const Waitin
     (*lines)[static_cast<std::size_t>(n - 1)].clear();
     if (!WriteIndexLines(*lines)) return ChangeFailure::IndexWrite;
     TakeIndex(*lines);
-    if (!treeFile.empty()) platform::Current->RemoveFile(platform::ResolvePath(treeFile));
+    if (!treeFile.empty()) platform::Host->RemoveFile(platform::ResolvePath(treeFile));
     return ChangeFailure::None;
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace store {
 

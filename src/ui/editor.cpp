@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace ui {
 
@@ -87,7 +87,7 @@ void DrawField(const Field& f) {
         WriteAt(f.row, cursorAt, text.substr(static_cast<std::size_t>(position - 1), 1), attr);
     }
     WriteTag(25, 46, InsertMode ? "Ins" : "Ovr");
-    WriteTag(25, 51, RightAlignedText(position, 3).View());
+    WriteTag(25, 51, store::RightAligned(position, 3));
 }
 
 // Esc: an empty text ends the edit with the text it started with; any other
@@ -134,8 +134,8 @@ void FormKey(std::uint8_t exitCode) {
         EditBeep();
 }
 
-// Out of the code of every key: typing is the common case.
-[[gnu::noinline]] void ExtendedKey(Field& f, std::uint8_t k) {
+// A key with a scan code: moves, Ins, Del and the keys that end the edit.
+void ExtendedKey(Field& f, std::uint8_t k) {
     int len = f.Length();
     int position = f.Position();
     switch (k) {
@@ -210,7 +210,7 @@ void PlainKey(Field& f, std::uint8_t k) {
 
 // One key of an edit: the field drawn, the key waited for and done. The
 // rest of an edit runs once a field.
-VELMORA_KEY_PATH [[gnu::noinline]] void EditKey(Field& f) {
+void EditKey(Field& f) {
     DrawField(f);
     WaitKey();
     if (IsExtendedKey)
@@ -225,9 +225,9 @@ void EditText(int row, int col, const std::string& text, int width, int maxLengt
     // bounds keep the drawing inside the text even when one does not.
     width = std::clamp(width, 1, static_cast<int>(MaxText));
     maxLength = std::clamp(maxLength, 1, static_cast<int>(MaxText));
-    Field f{row, col, width, maxLength, textAttr, fillAttr, Cut(text, MaxText), std::min(width, maxLength)};
+    Field f{row, col, width, maxLength, textAttr, fillAttr, store::Cut(text, MaxText), std::min(width, maxLength)};
 
-    EditResult = Cut(text, static_cast<std::size_t>(maxLength));
+    EditResult = store::Cut(text, static_cast<std::size_t>(maxLength));
     if (InsertMode)
         End(f);
     else
@@ -236,8 +236,8 @@ void EditText(int row, int col, const std::string& text, int width, int maxLengt
     do EditKey(f);
     while (EditExitCode == 255);
 
-    WriteAt(row, col, PadRight(EditResult, width), textAttr);
-    WriteAt(25, 46, FillString(' ', 10), StatusAttr);
+    WriteAt(row, col, store::PadRight(EditResult, width), textAttr);
+    WriteAt(25, 46, store::FillString(' ', 10), StatusAttr);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ int ItemOfLetter(char k, std::string_view letters) {
 
 }  // namespace
 
-VELMORA_KEY_PATH MenuStep ReadMenuKey(int choice, int lastItem, std::string_view letters) {
+MenuStep ReadMenuKey(int choice, int lastItem, std::string_view letters) {
     using namespace key;
     if (IsExtendedKey) {
         switch (LastKey) {

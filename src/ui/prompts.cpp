@@ -1,8 +1,8 @@
 // One-character answers at a fixed place on the screen.
+#include "store/text.h"
 #include "ui/editor.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace ui {
 
@@ -31,7 +31,7 @@ void AskChoice(int row, int col, const std::string& choices, std::uint8_t attr,
 void AskYesNo(int row, int col, std::uint8_t attr, std::uint8_t blockColour) {
     WriteTag(25, 1, "Yes, No, or Esc");
     AskChoice(row, col, "YN", attr, blockColour);
-    WriteAt(25, 1, FillString(' ', 17), WindowColor);
+    WriteAt(25, 1, store::FillString(' ', 17), WindowColor);
 }
 
 }  // namespace ui

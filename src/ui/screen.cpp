@@ -1,9 +1,8 @@
 #include "ui/screen.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace ui {
 
@@ -23,110 +22,52 @@ Frame FrameOf(char style) {
     }
 }
 
-using platform::RowSet;
-
-// The rows whose cells a write changed since the screen was last presented.
-// A present looks at these rows only: the browser writes most of the screen
-// at every key and changes a few cells.
-RowSet changedRows = platform::AllRows;
-
-void MarkAllChanged() {
-    changedRows = platform::AllRows;
-    ++ScreenWrites;
-}
-
-// Cells from..to-1 (within the screen) := cellAt(index). Only what differs
-// is written, and its rows are marked.
-// Made part of each caller: an instance of a template is not kept in the
-// section of the key's code.
-template <typename CellAt>
-[[gnu::always_inline]] inline void PutCells(int from, int to, CellAt cellAt) {
-    while (from < to && Screen[static_cast<std::size_t>(from)] == cellAt(from)) ++from;
-    if (from >= to) return;
-    int first = from / platform::ScreenCols, last = (to - 1) / platform::ScreenCols;
-    changedRows |= ((RowSet{2} << last) - 1) & ~((RowSet{1} << first) - 1);
-    ++ScreenWrites;
-    for (; from < to; ++from) Screen[static_cast<std::size_t>(from)] = cellAt(from);
-}
-
-// The cells from..to-1 of the count (0 or more) from row/col on that fall
-// on the screen.
+// The cells of the count (0 or more) from row/col on that fall on the
+// screen: from..to-1.
 struct CellRange {
     int from, to;
 };
-VELMORA_KEY_PATH CellRange CellsFrom(int row, int col, int count) {
+CellRange CellsFrom(int row, int col, int count) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
     return {std::clamp(index, 0, platform::ScreenCells), std::clamp(index + count, 0, platform::ScreenCells)};
 }
 
 }  // namespace
 
-VELMORA_KEY_PATH void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
+void FillAt(int row, int col, std::uint8_t ch, int count, std::uint8_t attr) {
     auto [from, to] = CellsFrom(row, col, std::clamp(count, 0, 255));
-    // The cells already so are passed four at a time: the browser fills its
-    // boxes again at every key.
-    const Cell cell{ch, attr};
-    const Cell four[4] = {cell, cell, cell, cell};
-    std::uint64_t same;
-    std::memcpy(&same, four, sizeof same);
-    for (; from + 4 <= to; from += 4) {
-        std::uint64_t cells;
-        std::memcpy(&cells, &Screen[static_cast<std::size_t>(from)], sizeof cells);
-        if (cells != same) break;
-    }
-    PutCells(from, to, [&](int) { return cell; });
+    std::fill(Screen.begin() + from, Screen.begin() + to, Cell{ch, attr});
 }
-
-namespace {
-
-// What the platform was last given to show. Presenting the same cells with
-// the same cursor and border again shows nothing new, and a report presents
-// once a line, so such a present is left out.
-struct Shown {
-    platform::Platform* to = nullptr;
-    std::array<Cell, platform::ScreenCells> cells{};
-    int cursorRow = -1, cursorCol = -1, cursorShape = -1;
-    bool stale = true;
-};
-Shown shown;
-
-}  // namespace
 
 std::uint8_t ShadeAttr() { return static_cast<std::uint8_t>(BackgroundColor + StandardColor % 8); }
 
-VELMORA_KEY_PATH void WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
-    int index = (row - 1) * platform::ScreenCols + (col - 1);
+void WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
+    long index = (row - 1L) * platform::ScreenCols + (col - 1);
     // The part of the text that falls on the screen.
-    long from = std::max(0L, -static_cast<long>(index));
-    long to = std::min(static_cast<long>(text.size()), static_cast<long>(platform::ScreenCells) - index);
-    if (from >= to) return;
-    PutCells(static_cast<int>(index + from), static_cast<int>(index + to), [&](int at) {
-        return Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(at - index)]), attr};
-    });
+    long from = std::max(0L, -index);
+    long to = std::min(static_cast<long>(text.size()), platform::ScreenCells - index);
+    for (long k = from; k < to; ++k)
+        Screen[static_cast<std::size_t>(index + k)] = {static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]), attr};
 }
 
-VELMORA_KEY_PATH void WriteCells(int row, int col, std::span<const Cell> cells) {
+void WriteCells(int row, int col, std::span<const Cell> cells) {
     int index = (row - 1) * platform::ScreenCols + (col - 1);
     auto [from, to] = CellsFrom(row, col, static_cast<int>(cells.size()));
-    if (from >= to) return;
-    if (platform::FirstDifference(&Screen[static_cast<std::size_t>(from)], &cells[static_cast<std::size_t>(from - index)],
-                                  0, to - from) == to - from)
-        return;
-    PutCells(from, to, [&](int at) { return cells[static_cast<std::size_t>(at - index)]; });
+    for (int at = from; at < to; ++at) Screen[static_cast<std::size_t>(at)] = cells[static_cast<std::size_t>(at - index)];
 }
 
-VELMORA_KEY_PATH void Recolour(int row, int col, int count, std::uint8_t attr) {
+void Recolour(int row, int col, int count, std::uint8_t attr) {
     auto [from, to] = CellsFrom(row, col, std::max(count, 0));
-    PutCells(from, to, [&](int at) { return Cell{Screen[static_cast<std::size_t>(at)].ch, attr}; });
+    for (int at = from; at < to; ++at) Screen[static_cast<std::size_t>(at)].attr = attr;
 }
 
-VELMORA_KEY_PATH void TagCells(std::string_view text, std::span<Cell> tag) {
+void TagCells(std::string_view text, std::span<Cell> tag) {
     tag[0] = {0xDD, InverseAttr};
     for (std::size_t k = 0; k < text.size(); ++k) tag[k + 1] = {static_cast<std::uint8_t>(text[k]), InverseAttr};
     tag[text.size() + 1] = {0xDE, InverseAttr};
 }
 
-VELMORA_KEY_PATH void WriteTag(int row, int col, std::string_view text) {
+void WriteTag(int row, int col, std::string_view text) {
     text = text.substr(0, 80);
     std::array<Cell, 82> cells;
     std::span<Cell> tag(cells.data(), text.size() + 2);
@@ -134,8 +75,7 @@ VELMORA_KEY_PATH void WriteTag(int row, int col, std::string_view text) {
     WriteCells(row, col, tag);
 }
 
-VELMORA_KEY_PATH void DrawBox(int top, int left, int height, int width, std::uint8_t attr) {
-    // Cell by cell: the browser draws some twenty boxes at every key.
+void DrawBox(int top, int left, int height, int width, std::uint8_t attr) {
     Frame f = FrameOf(BoxStyle);
     int inner = width - 2;
     auto line = [&](int row, std::uint8_t l, std::uint8_t mid, std::uint8_t r) {
@@ -171,19 +111,13 @@ void DropScreen() {
 void PopScreen() {
     if (!ScreenSaveStack.empty()) {
         Screen = ScreenSaveStack.back();
-        MarkAllChanged();
     }
     DropScreen();
 }
 
-VELMORA_KEY_PATH void SetCursor(int row, int col, int shape) {
+void SetCursor(int row, int col, int shape) {
     if (shape < 0 || shape > 2) shape = 0;
     platform::Current->SetCursor(row, col, shape);
-    if (shape != shown.cursorShape || (row > 0 && (row != shown.cursorRow || col != shown.cursorCol))) {
-        shown.cursorShape = shape;
-        if (row > 0) shown.cursorRow = row, shown.cursorCol = col;
-        shown.stale = true;
-    }
 }
 
 void SetBackground(int colour) {
@@ -191,10 +125,9 @@ void SetBackground(int colour) {
     colour %= 8;
     if (colour < 0) colour += 8;
     platform::Current->SetBorder(colour);
-    shown.stale = true;
     int foreground = StandardColor == colour ? colour + 1 : StandardColor;
     StatusAttr = static_cast<std::uint8_t>(colour * 16 + foreground);
-    WriteAt(25, 1, FillString(' ', 80), StatusAttr);
+    WriteAt(25, 1, store::FillString(' ', 80), StatusAttr);
 }
 
 void DeriveAttributes() {
@@ -206,10 +139,10 @@ void DeriveAttributes() {
 }
 
 void ShowError(const std::string& message) {
-    std::string text = Cut(message, 64);
+    std::string text = store::Cut(message, 64);
     int n = static_cast<int>(text.size());
     WriteTag(25, 1, text);
-    WriteAt(25, n + 3, FillString(' ', 58 - n), StatusAttr);
+    WriteAt(25, n + 3, store::FillString(' ', 58 - n), StatusAttr);
     ErrorShowing = true;
     ErrorEndColumn = n + 2;
     static constexpr platform::Tone Beep[] = {{999, 99}};
@@ -217,7 +150,6 @@ void ShowError(const std::string& message) {
 }
 
 void ScreenStartup() {
-    shown = Shown{};
     SetCursor(0, 0, 0);
     ErrorShowing = false;
     ErrorEndColumn = 0;
@@ -234,7 +166,6 @@ void ScreenStartup() {
     DeriveAttributes();
     StatusAttr = StandardColor;
     Screen.fill(Cell{' ', 0x07});
-    MarkAllChanged();
 }
 
 void Chirp() {
@@ -245,35 +176,9 @@ void Chirp() {
 
 void ClearScreen() {
     Screen.fill(Cell{' ', 0x0E});
-    MarkAllChanged();
 }
 
-VELMORA_KEY_PATH void PresentScreen() {
-    // Cells are two plain bytes: a changed row is copied as 160 bytes.
-    static_assert(sizeof(Screen) == 2 * platform::ScreenCells);
-    constexpr std::size_t RowBytes = platform::ScreenCols * sizeof(Cell);
-    // The rows that differ from what this platform was last given; all rows
-    // for another platform.
-    RowSet changed = platform::AllRows;
-    if (shown.to == platform::Current) {
-        changed = 0;
-        for (int r = 0; r < platform::ScreenRows; ++r) {
-            std::size_t first = static_cast<std::size_t>(r * platform::ScreenCols);
-            if ((changedRows >> r & 1) != 0 &&
-                platform::FirstDifference(&shown.cells[first], &Screen[first], 0, platform::ScreenCols) != platform::ScreenCols)
-                changed |= RowSet{1} << r;
-        }
-    }
-    changedRows = 0;
-    if (changed == 0 && !shown.stale) return;
-    platform::Current->Present(Screen, changed);
-    shown.to = platform::Current;
-    for (int r = 0; r < platform::ScreenRows; ++r) {
-        std::size_t first = static_cast<std::size_t>(r * platform::ScreenCols);
-        if ((changed >> r & 1) != 0) std::memcpy(&shown.cells[first], &Screen[first], RowBytes);
-    }
-    shown.stale = false;
-}
+void PresentScreen() { platform::Current->Present(Screen); }
 
 std::string ScreenText(int row, int col, int length) {
     std::string text;

@@ -17,12 +17,7 @@ namespace ui {
 using platform::Cell;
 
 // The screen: row r, column c (from 1) is cell (r - 1) * 80 + (c - 1).
-// Written only through the functions below: they mark the rows that a
-// present must look at.
 inline std::array<Cell, platform::ScreenCells> Screen{};
-// Moves on whenever a cell of the Screen changes: a drawer that keeps what it
-// drew knows by it whether anything else has drawn since.
-inline std::uint64_t ScreenWrites = 0;
 
 inline bool MonoDisplay = false;
 
@@ -67,8 +62,7 @@ void WriteTag(int row, int col, std::string_view text);
 // The cells of a tag as WriteTag writes it: the text between half blocks, in
 // the inverse colour; tag holds text.size() + 2 cells.
 void TagCells(std::string_view text, std::span<Cell> tag);
-// Writes cells as they stand from row/col on; cells already so, as a rule at
-// each pass of the key wait, are passed at once.
+// Writes cells as they stand from row/col on.
 void WriteCells(int row, int col, std::span<const Cell> cells);
 void DrawBox(int top, int left, int height, int width, std::uint8_t attr);
 void PushScreen();
@@ -82,7 +76,8 @@ void ScreenStartup();
 void Chirp();
 // The console's clear-screen: every cell blank in attribute 0Eh.
 void ClearScreen();
-// Shows the cells on the platform's screen.
+// Shows the cells on the platform's screen (the platform sends what differs
+// from what it shows).
 void PresentScreen();
 
 // Text of the cells of one row from column col on (for tests and tools).

@@ -47,7 +47,7 @@ Scenario::Scenario() {
     if (!mkdtemp(buffer.data())) throw std::runtime_error("cannot make a temporary folder");
     dir_ = std::string(buffer.data()) + "/";
     platform_ = std::make_unique<platform::Headless>(dir_);
-    platform::Current = platform_.get();
+    platform::Use(platform_.get());
 }
 
 Scenario::~Scenario() {
@@ -59,7 +59,7 @@ Scenario::~Scenario() {
         changed_.notify_all();
         program_.join();
     }
-    if (platform::Current == platform_.get()) platform::Current = nullptr;
+    if (platform::Current == platform_.get()) platform::Use(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
 }
@@ -96,7 +96,7 @@ Scenario& Scenario::Wait(int seconds) {
 }
 
 int Scenario::Run() {
-    platform::Current = platform_.get();
+    platform::Use(platform_.get());
     std::unique_lock lock(mutex_);
     if (state_ == State::Finished) return ended_ ? exitCode_ : -1;
     if (state_ == State::NotStarted) {

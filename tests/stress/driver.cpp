@@ -144,7 +144,7 @@ private:
 
 int RunDriver(const std::string& folder, const std::string& logName, int seconds, unsigned seed) {
     platform::Headless p(folder);
-    platform::Current = &p;
+    platform::Use(&p);
     std::ofstream log(logName, std::ios::app);
     Driver driver(p, log, seconds, seed);
     p.onStarved = [&] { return driver.Next(); };
@@ -158,7 +158,7 @@ int RunDriver(const std::string& folder, const std::string& logName, int seconds
 // The checks over the folder; prints each fault, returns their number.
 int Check(const std::string& folder, const std::vector<std::string>& logs) {
     platform::Headless p(folder);
-    platform::Current = &p;
+    platform::Use(&p);
     std::set<std::string> created, deleted;
     std::map<std::string, std::vector<std::string>> marks;
     for (const auto& name : logs) {

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/platform.h"
-#include "shell/config.h"
+#include "platform/system.h"
+#include "store/config.h"
 #include "store/family.h"
 
 namespace tool {
@@ -89,7 +89,8 @@ std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, st
 }
 
 bool UseDataDirectory(const std::optional<std::string>& data, std::string_view program, std::ostream& err) {
-    shell::ReadConfig();
+    std::optional<store::ConfigFile> config = store::ReadConfigFile(store::ConfigPath());
+    store::DataDirectory = config ? config->DataDirectory : std::string();
     if (data) {
         std::error_code ec;
         std::string folder = std::filesystem::absolute(*data, ec).string();
@@ -97,7 +98,7 @@ bool UseDataDirectory(const std::optional<std::string>& data, std::string_view p
         store::DataDirectory = store::DosDirectory(folder);
     }
     std::string folder = store::LinuxFolder(store::DataDirectory);
-    if (folder.empty() || !platform::Current->DirectoryExists(folder)) {
+    if (folder.empty() || !platform::Host->DirectoryExists(folder)) {
         err << program << ": the data directory " << (folder.empty() ? store::DataDirectory : folder)
             << " is no folder\n";
         return false;
@@ -157,7 +158,7 @@ int FindPerson(const std::string& person, std::string_view program, store::Recor
 
 bool WriteOutput(const std::string& name, const std::function<bool(const platform::Writer&)>& produce,
                  std::string_view program, std::ostream& err) {
-    switch (platform::Current->StreamFileSafely(name, produce)) {
+    switch (platform::Host->StreamFileSafely(name, produce)) {
         case platform::WriteResult::Written: return true;
         case platform::WriteResult::ReadOnly:
             err << program << ": " << name << " is read-only; it was left as it is\n";

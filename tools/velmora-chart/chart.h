@@ -9,7 +9,7 @@
 
 #include "chart/family.h"
 #include "chart/layout.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace velmora_chart {
 

@@ -8,8 +8,8 @@
 
 #include "arguments.h"
 #include "chart.h"
-#include "platform/platform.h"
 #include "chart/published.h"
+#include "platform/system.h"
 #include "store/records.h"
 
 namespace velmora_chart {
@@ -164,7 +164,7 @@ std::string Validate(const Arguments& a, Choice& c) {
 }
 
 std::string Title(const std::string& description, Kind kind, const chart::Person& person) {
-    platform::DateTime now = platform::Current->Now();
+    platform::DateTime now = platform::Host->Now();
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", now.year % 10000, now.month % 100, now.day % 100);
     bool up = kind == Kind::Ancestors || kind == Kind::Fan;
@@ -180,7 +180,7 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
     if (int code = tool::FindPerson(a.positional[1], Program, person, err); code != tool::ExitDone) return code;
     // Every chart is drawn from the published view: what --living leaves out
     // is not there to draw.
-    published::Tree view = published::Publish(description, c.living, platform::Current->Now().year);
+    published::Tree view = published::Publish(description, c.living, platform::Host->Now().year);
     bool up = c.kind == Kind::Ancestors || c.kind == Kind::Fan;
     chart::Family family =
         up ? chart::ReadAncestors(view, person, c.generations) : chart::ReadDescendants(view, person, c.generations);

@@ -1,4 +1,5 @@
-// velmora-chart: a plain console program on the console platform.
+// velmora-chart: a plain console program; files and the clock come from
+// the machine layer of every program.
 #include <langinfo.h>
 
 #include <clocale>
@@ -8,14 +9,14 @@
 #include <vector>
 
 #include "chart.h"
-#include "console.h"
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     std::setlocale(LC_CTYPE, "");
     bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    tool::ConsolePlatform console;
-    platform::Current = &console;
+    platform::System machine;
+    platform::Host = &machine;
     std::vector<std::string> args(argv + 1, argv + argc);
     int code = velmora_chart::Run(args, std::cout, std::cerr, utf8);
     std::cout.flush();

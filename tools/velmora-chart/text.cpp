@@ -6,7 +6,7 @@
 #include <map>
 
 #include "chart.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace velmora_chart {
 

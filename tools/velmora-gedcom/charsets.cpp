@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "gedcom.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace gedcom {
 

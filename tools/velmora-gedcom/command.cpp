@@ -4,7 +4,7 @@
 
 #include "arguments.h"
 #include "gedcom.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "store/family.h"
 #include "store/records.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "gedcom.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "store/records.h"
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace gedcom {
 
@@ -30,7 +30,7 @@ std::string PersonId(RecordNumber r) { return Id('I', r); }
 std::string CoupleId(RecordNumber r) { return Id('F', r); }
 std::string Pointer(const std::string& id) { return std::string("@").append(id).append("@"); }
 
-RecordNumber LinkOf(const std::string& text) { return std::max<RecordNumber>(ui::TextToInt(text), 0); }
+RecordNumber LinkOf(const std::string& text) { return std::max<RecordNumber>(store::TextToInt(text), 0); }
 
 bool IsKind(RecordNumber r, char kind) { return r > 0 && store::SlotKind(r) == kind; }
 
@@ -221,7 +221,7 @@ void PutCouple(std::string& out, RecordNumber r, const Links& links) {
 std::string HeaderDate() {
     static constexpr const char* Names[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    platform::DateTime now = platform::Current->Now();
+    platform::DateTime now = platform::Host->Now();
     return std::to_string(now.day) + " " + Names[(now.month + 11) % 12] + " " + std::to_string(now.year);
 }
 

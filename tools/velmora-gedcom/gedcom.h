@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "arguments.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace gedcom {
 

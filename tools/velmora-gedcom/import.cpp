@@ -12,10 +12,10 @@
 #include <unordered_map>
 
 #include "gedcom.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "store/family.h"
 #include "store/records.h"
-#include "ui/text.h"
+#include "store/text.h"
 
 namespace gedcom {
 
@@ -1028,13 +1028,13 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
         err << label << ":" << line << ": " << message << "\n";
         return ExitBadInput;
     };
-    auto stamp = path == "-" ? std::nullopt : platform::Current->StampOf(path);
+    auto stamp = path == "-" ? std::nullopt : platform::Host->StampOf(path);
     bool tooLarge = stamp && stamp->size > static_cast<std::int64_t>(MaxInputBytes);
     std::optional<std::string> bytes;
     if (path == "-")
         bytes = ReadStandardInput();
     else if (!tooLarge)
-        bytes = platform::Current->ReadFile(path);
+        bytes = platform::Host->ReadFile(path);
     if (!bytes && !tooLarge) {
         err << "velmora-gedcom: cannot read " << path << "\n";
         return ExitBadInput;
@@ -1088,7 +1088,7 @@ int ImportFile(const std::string& path, const ImportOptions& options, std::ostre
     if (description.empty() && path != "-") description = clean(BaseName(path));
     if (description.empty()) description = "GEDCOM import";
     if (description.size() > store::DescriptionLength) {
-        description = ui::Cut(description, store::DescriptionLength);
+        description = store::Cut(description, store::DescriptionLength);
         importer.remarks.push_back({0, "cut", "description cut to 60 characters: \"" + Cp437ToUtf8(description) + "\"", {}});
     }
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "arguments.h"
-#include "platform/platform.h"
-#include "site.h"
 #include "chart/published.h"
+#include "platform/system.h"
+#include "site.h"
 #include "store/records.h"
 
 namespace site {
@@ -89,7 +89,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return ExitBadUsage;
     }
     if (a.living) options.living = *published::LivingNamed(*a.living);
-    options.year = platform::Current->Now().year;
+    options.year = platform::Host->Now().year;
     store::AllocateRecordTable();
     std::string description;
     int code = tool::ReadTree(a.positional[0], a.data, Program, description, err);

@@ -6,7 +6,7 @@
 #include <regex>
 #include <set>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "site.h"
 
 namespace site {
@@ -27,7 +27,7 @@ bool IsSiteFileName(const std::string& name) {
 
 std::set<std::string> ReadManifest(const fs::path& folder) {
     std::set<std::string> names;
-    auto bytes = platform::Current->ReadFile((folder / ManifestName).string());
+    auto bytes = platform::Host->ReadFile((folder / ManifestName).string());
     for (const std::string& line : platform::SplitLines(bytes.value_or("")))
         if (IsSiteFileName(line)) names.insert(line);
     return names;
@@ -38,7 +38,7 @@ std::set<std::string> ReadManifest(const fs::path& folder) {
 // its time, so that copying the site to a web server sends only what
 // changed.
 bool WriteFile(const fs::path& path, const std::string& bytes, std::ostream& err) {
-    if (platform::Current->ReadFile(path.string()) == bytes) return true;
+    if (platform::Host->ReadFile(path.string()) == bytes) return true;
     return tool::WriteOutput(path.string(), [&bytes](const platform::Writer& write) { return write(bytes); },
                              "velmora-site", err);
 }

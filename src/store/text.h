@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace store {
 
 // count copies of ch; count above 255 gives 255, below 1 the empty string.
 std::string FillString(char ch, int count);
@@ -16,15 +16,6 @@ std::string PadRight(const std::string& text, int width);
 std::string IntToText(std::int16_t number);
 // Decimal text of number right-aligned in width characters (blanks before).
 std::string RightAligned(int number, int width);
-// The same in a room of its own, for drawing at a key without making a
-// string (and so without libc's code); widths above Room give Room.
-struct NumberText {
-    static constexpr int Room = 24;
-    char room[Room];
-    std::uint8_t from;
-    std::string_view View() const { return {room + from, static_cast<std::size_t>(Room - from)}; }
-};
-NumberText RightAlignedText(int number, int width);
 // The 16-bit number the first 10 characters hold after leading blanks; 0
 // when they hold no number.
 std::int16_t TextToInt(std::string_view text);
@@ -33,4 +24,4 @@ std::string UpperText(const std::string& text);
 // text cut to at most max characters.
 std::string Cut(const std::string& text, std::size_t max);
 
-}  // namespace ui
+}  // namespace store
