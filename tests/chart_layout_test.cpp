@@ -484,3 +484,64 @@ TEST_F(ChartLayout, FanRingsNestInTheirParentsWedge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Five generations of ancestors with long names: the outer rings' wedges
+// are too small for them.
+test::Tree LongNamedAncestors(int& root) {
+    test::Tree t;
+    std::function<int(int, char)> person = [&](int generation, char sex) {
+        test::PersonFields p{"Saxe-Coburg", generation % 2 ? "Alexandrina" : "Frederick", "Augusta Maria", "",
+                             sex, "ABT 18" + std::to_string(10 + generation * 7), "1901", {}};
+        int me = t.Person(p);
+        if (generation < 4) {
+            int couple = t.Couple(person(generation + 1, 'M'), person(generation + 1, 'F'));
+            t.AddChild(couple, me);
+        }
+        return me;
+    };
+    root = person(0, 'M');
+    return t;
+}
+
+}  // namespace
+
+TEST_F(ChartLayout, FanTextOneSizePerRingShortenedBeforeUnreadable) {
+    int root = 0;
+    test::Tree tree = LongNamedAncestors(root);
+    Load(tree);
+    Family f = chart::ReadAncestors(view, root, 5);
+    chart::FanLayout fan = chart::LayoutFan(f, {180, 60, 75});
+    const double readable = 0.7;
+    const chart::Size inset{10, 5};
+    chart::FanText text = chart::FitFanText(f, fan, Measure, readable, inset);
+    ASSERT_EQ(text.lines.size(), fan.wedges.size());
+    ASSERT_EQ(text.scale.size(), 5u);
+    auto fit = [&](const chart::Wedge& w, const std::vector<std::string>& lines) {
+        chart::Size s = Measure(lines);
+        return std::min(1.0, std::min((w.textRoom.width - inset.width) / s.width, (w.textRoom.height - inset.height) / s.height));
+    };
+    std::vector<double> tightest(5, 1.0);
+    int shortened = 0;
+    for (const chart::Wedge& w : fan.wedges) {
+        const auto& n = f.nodes[static_cast<std::size_t>(w.node)];
+        const auto& lines = text.lines[static_cast<std::size_t>(w.node)];
+        double ring = text.scale[static_cast<std::size_t>(n.generation)];
+        EXPECT_LE(ring, fit(w, lines) + 1e-9) << "every text of the ring fits at the ring's size";
+        tightest[static_cast<std::size_t>(n.generation)] =
+            std::min(tightest[static_cast<std::size_t>(n.generation)], fit(w, lines));
+        if (lines != chart::NodeLines(f, n)) {
+            ++shortened;
+            EXPECT_LT(fit(w, chart::NodeLines(f, n)), readable) << "shortened only when too small to read";
+            EXPECT_TRUE(lines[0] == "F. A. M. Saxe-Coburg" || lines[0] == "A. A. M. Saxe-Coburg") << lines[0];
+        }
+    }
+    for (std::size_t g = 0; g < 5; ++g) EXPECT_DOUBLE_EQ(text.scale[g], tightest[g]) << "the largest that fits, ring " << g;
+    EXPECT_GT(shortened, 0);
+    EXPECT_GE(text.scale[4], readable * 0.5) << "the outer ring stays legible";
+
+    for (auto [name, initials] : std::vector<std::pair<std::string, std::string>>{
+             {"Victoria Alexandrina Hanover", "V. A. Hanover"}, {"\u00c9va Smith", "\u00c9. Smith"}, {"Living", "Living"}})
+        EXPECT_EQ(chart::Initials(name), initials);
+}
