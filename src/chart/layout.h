@@ -9,7 +9,7 @@
 // that boxes fit the font that will draw them.
 //
 // Usage:
-//     chart::Family f = chart::ReadDescendants(record, 4);      // family.h
+//     chart::Family f = chart::ReadDescendants(view, record, 4);  // family.h
 //     chart::TreeLayout t = chart::LayoutDescendants(f, measure, spacing);
 //     for (const chart::Box& b : t.boxes) draw b.rect and b.lines;
 //     for (const chart::Polyline& l : t.lines) draw l.points;
@@ -121,7 +121,8 @@ struct FanLayout {
 // Ancestors in rings: generation g between centreRadius + (g - 1) *
 // ringWidth and centreRadius + g * ringWidth; each person's wedge split in
 // two for the parents, the father's half first (clockwise). The span is
-// centred on the top; a missing ancestor leaves its part of the ring empty.
+// centred on the top; a missing ancestor has no wedge, an unknown parent
+// (Node::unknown) a wedge with no text, and either part stays empty.
 FanLayout LayoutFan(const Family& ancestors, const FanStyle& style);
 
 // Descendants in rings: each person's wedge shared among the children in
