@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "chart.h"
 #include "chart/family.h"
 #include "chart/layout.h"
+#include "chart/published.h"
 #include "gentree.h"
 #include "platform/headless.h"
 #include "store/records.h"
@@ -15,12 +17,14 @@ namespace {
 
 struct FullTable {
     platform::Headless machine{std::filesystem::temp_directory_path().string() + "/"};
+    published::Tree view;
     chart::Family family;
     FullTable() {
         platform::Use(&machine);
         store::AllocateRecordTable();
         bench::GenerateTable(bench::FullTable, 1);
-        family = chart::ReadDescendants(1, 99);
+        view = published::Publish("", published::Living::Full, 2026);
+        family = chart::ReadDescendants(view, 1, 99);
     }
 };
 
@@ -50,7 +54,7 @@ BENCHMARK(LayoutDescendants)->Unit(benchmark::kMillisecond);
 // Reading the people from the record table.
 void ReadDescendants(benchmark::State& state) {
     Table();
-    for (auto _ : state) benchmark::DoNotOptimize(chart::ReadDescendants(1, 99));
+    for (auto _ : state) benchmark::DoNotOptimize(chart::ReadDescendants(Table().view, 1, 99));
     Counters(state);
 }
 BENCHMARK(ReadDescendants)->Unit(benchmark::kMillisecond);
@@ -58,7 +62,7 @@ BENCHMARK(ReadDescendants)->Unit(benchmark::kMillisecond);
 // Reading, measuring with pango, laying out and drawing the whole file. The
 // bytes go into one buffer kept from round to round, as the program hands
 // them on to its file; the file system's part is not measured.
-void Draw(benchmark::State& state, velmora_chart::Format format) {
+void Draw(benchmark::State& state, velmora_chart::Format format, std::optional<chart::Size> paper) {
     Table();
     std::string bytes;
     platform::Writer keep = [&bytes](std::string_view piece) {
@@ -68,14 +72,20 @@ void Draw(benchmark::State& state, velmora_chart::Format format) {
     for (auto _ : state) {
         bytes.clear();
         std::string error;
-        chart::Family family = chart::ReadDescendants(1, 99);
-        velmora_chart::DrawChart(velmora_chart::Kind::Descendants, family, {"Benchmark"}, format, 180, 96, keep, error);
+        std::vector<std::string> remarks;
+        chart::Family family = chart::ReadDescendants(Table().view, 1, 99);
+        velmora_chart::DrawChart(velmora_chart::Kind::Descendants, family, {"Benchmark"}, {format, 180, 96, paper},
+                                 keep, error, remarks);
     }
     Counters(state);
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK_CAPTURE(Draw, Pdf, velmora_chart::Format::Pdf)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, Svg, velmora_chart::Format::Svg)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, Pdf, velmora_chart::Format::Pdf, std::nullopt)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, Svg, velmora_chart::Format::Svg, std::nullopt)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Split over A4 pages.
+BENCHMARK_CAPTURE(Draw, PdfA4, velmora_chart::Format::Pdf, velmora_chart::PaperSize(velmora_chart::Paper::A4, false))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

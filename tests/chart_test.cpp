@@ -81,7 +81,9 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST_F(Chart, DescendantsAsTextInBoxDrawingCharacters) {
-    Family().WriteTo(s, 7, "Smith family");
+    test::Tree t = Family();
+    t.SetField(10, 4, "1980");  // John and Rose divorced
+    t.WriteTo(s, 7, "Smith family");
     Outcome o = Tool({"descendants", "7", "john smith"});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.err, "");
@@ -94,7 +96,7 @@ TEST_F(Chart, DescendantsAsTextInBoxDrawingCharacters) {
         "│   │   └── & Carl Cole, m. 1948",
         "│   │       └── Ada Cole",
         "│   └── Éva Smith",
-        "└── & Rose Hill, m. 1975",
+        "└── & Rose Hill, m. 1975, div.",
     };
     EXPECT_EQ(Lines(o.out), want);
     // Two generations: the marriages stay, the grandchildren go.
@@ -107,7 +109,7 @@ TEST_F(Chart, DescendantsAsTextInBoxDrawingCharacters) {
         "|   |-- Ann Smith (b. 1926)",
         "|   |   `-- & Carl Cole, m. 1948",
         "|   `-- Éva Smith",
-        "`-- & Rose Hill, m. 1975",
+        "`-- & Rose Hill, m. 1975, div.",
     };
     EXPECT_EQ(Lines(o.out), want);
 }
@@ -175,6 +177,80 @@ TEST_F(Chart, EachFormatIsWhatItClaims) {
     EXPECT_NEAR(h2, 2 * h, 2);
 }
 
+// The sizes of a PDF's pages, from its page dictionaries.
+std::vector<std::string> PageSizes(const std::string& pdf) {
+    std::vector<std::string> sizes;
+    static const std::regex box("/MediaBox \\[ 0 0 ([0-9.]+) ([0-9.]+) \\]");
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator(); ++it)
+        sizes.push_back((*it)[1].str() + " " + (*it)[2].str());
+    return sizes;
+}
+
+// A couple with 32 children with 16 children each: a chart some 17,000
+// points tall.
+test::Tree LargeFamily() {
+    test::Tree t;
+    int couple = t.Couple(t.Person("Large", "Lars"), t.Person("Large", "Lena", 'F'), "1900");
+    for (int i = 0; i < 32; ++i) {
+        int child = t.Child(couple, "Large", "Child " + std::to_string(i));
+        int theirs = t.Couple(child, t.Person("Wed", "Wendy", 'F'));
+        for (int j = 0; j < 16; ++j) t.Child(theirs, "Large", "Grandchild " + std::to_string(j));
+    }
+    return t;
+}
+
+// A chart larger than its format takes is drawn smaller, and a remark says
+// so; one that fits is drawn as asked, without a remark.
+TEST_F(Chart, ChartsTooLargeForTheirFormatAreDrawnSmallerWithARemark) {
+    LargeFamily().WriteTo(s, 7, "Large family");
+    Outcome pdf = Tool({"descendants", "7", "1", "-o", s.Path("large.pdf")});
+    ASSERT_EQ(pdf.code, 0) << pdf.err;
+    EXPECT_NE(pdf.err.find("large.pdf: the chart is "), std::string::npos) << pdf.err;
+    EXPECT_NE(pdf.err.find("points, larger than PDF readers take; drawn at "), std::string::npos) << pdf.err;
+    std::vector<std::string> sizes = PageSizes(s.ReadFile("large.pdf"));
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_TRUE(sizes[0].ends_with(" 14400")) << sizes[0];
+    // At 200 dpi the chart would be some 47,000 pixels tall.
+    Outcome png = Tool({"descendants", "7", "1", "--dpi", "200", "-o", s.Path("large.png")});
+    ASSERT_EQ(png.code, 0) << png.err;
+    EXPECT_NE(png.err.find("pixels, more than a PNG takes; drawn at "), std::string::npos) << png.err;
+    auto [w, h] = PngSize("large.png");
+    EXPECT_EQ(h, 32767);
+    EXPECT_GT(w, 100);
+    // The demo family fits: no remark.
+    Family().WriteTo(s, 7, "Smith family");
+    for (const char* name : {"small.pdf", "small.png"}) {
+        Outcome o = Tool({"descendants", "7", "1", "-o", s.Path(name)});
+        EXPECT_EQ(o.code, 0);
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+// --paper splits a PDF over pages of that size, upright or on their side,
+// numbered, each page telling the pages it joins.
+TEST_F(Chart, PaperSplitsAPdfOverNumberedPages) {
+    LargeFamily().WriteTo(s, 7, "Large family");
+    struct Case {
+        std::vector<std::string> paper;
+        std::string size;
+    } cases[] = {{{"--paper", "A4"}, "595.28 841.89"},
+                 {{"--paper=a3", "--landscape"}, "1190.55 841.89"},
+                 {{"--paper", "letter"}, "612 792"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.size);
+        std::vector<std::string> args{"descendants", "7", "1", "-o", s.Path("paged.pdf")};
+        args.insert(args.end(), k.paper.begin(), k.paper.end());
+        Outcome o = Tool(args);
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        std::string pdf = s.ReadFile("paged.pdf");
+        std::vector<std::string> sizes = PageSizes(pdf);
+        ASSERT_GT(sizes.size(), 10u) << "16,000 points over pages under 1,200";
+        for (const std::string& size : sizes) EXPECT_EQ(size, k.size);
+        EXPECT_EQ(pdf.find("/Count " + std::to_string(sizes.size())) == std::string::npos, false);
+    }
+}
+
 // The picture goes into the file as it is drawn: a write that fails part
 // way stops the drawing and is told, and the old file stays.
 TEST_F(Chart, APictureThatCannotBeWrittenIsToldAndTheOldFileKept) {
@@ -185,8 +261,9 @@ TEST_F(Chart, APictureThatCannotBeWrittenIsToldAndTheOldFileKept) {
         std::size_t pieces = 0;
         platform::Writer failing = [&pieces](std::string_view) { return ++pieces < 2; };
         std::string error;
-        EXPECT_FALSE(velmora_chart::DrawChart(velmora_chart::Kind::Descendants, family, {"Title"}, format, 180, 96,
-                                              failing, error));
+        std::vector<std::string> remarks;
+        EXPECT_FALSE(velmora_chart::DrawChart(velmora_chart::Kind::Descendants, family, {"Title"},
+                                              {format, 180, 96, std::nullopt}, failing, error, remarks));
         EXPECT_EQ(error, "");
         EXPECT_EQ(pieces, 2u);
     }
@@ -318,6 +395,10 @@ TEST_F(Chart, RefusedArguments) {
         {{"ancestors", "7", "1", "--colour", "red"}, 2, "unknown option --colour"},
         {{"descendants", "7", "1", "--dpi", "2000", "-o", "x.png"}, 2, "--dpi takes a number from 10 to 1200"},
         {{"descendants", "7", "1", "--living", "some"}, 2, "--living is hide, names or full"},
+        {{"descendants", "7", "1", "--paper", "A5", "-o", "x.pdf"}, 2, "--paper is A4, A3 or letter"},
+        {{"descendants", "7", "1", "--paper", "A4", "-o", "x.svg"}, 2, "--paper is for a PDF"},
+        {{"descendants", "7", "1", "--paper", "A4"}, 2, "--paper is for a PDF"},
+        {{"descendants", "7", "1", "--landscape", "-o", "x.pdf"}, 2, "--landscape is for --paper"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.message);

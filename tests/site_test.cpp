@@ -120,8 +120,8 @@ TEST_F(Site, PersonPagesHoldAnAncestorsChartThatKeepsHiddenPeopleHidden) {
     for (int ancestor : {f.karl, f.elise, f.johann, f.anna})
         EXPECT_TRUE(Has(laura, "<a " + LinkTo(ancestor) + "><rect")) << ancestor;
     EXPECT_TRUE(Has(laura, ">Johann M\u00fcller</text>"));
-    EXPECT_TRUE(Has(laura, ">b. 12 MAR 1880, Bremen</text>"));
-    EXPECT_TRUE(Has(laura, ">b. 4 JUL 1962, Munich</text>"));
+    EXPECT_TRUE(Has(laura, ">b. 12 Mar 1880, Bremen</text>"));
+    EXPECT_TRUE(Has(laura, ">b. 4 Jul 1962, Munich</text>"));
     EXPECT_FALSE(Has(laura, LinkTo(f.laura)));
     EXPECT_EQ(ChartOf(Build(site::Living::Full).at(Person(f.johann))), "");  // no parents, no chart
 

@@ -3,6 +3,8 @@
 // also ends any loop of links a damaged file may hold.
 #include "chart/family.h"
 
+#include "chart/dates.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +48,16 @@ public:
         return {index, follow};
     }
 
+    // An empty place for a parent the tree does not know.
+    std::pair<int, bool> AddUnknown(int parent) {
+        Node node;
+        node.parent = parent;
+        node.generation = family.nodes[static_cast<std::size_t>(parent)].generation + 1;
+        node.unknown = true;
+        family.nodes.push_back(std::move(node));
+        return {static_cast<int>(family.nodes.size()) - 1, false};
+    }
+
     void Tell(const std::vector<std::string>& problems) {
         for (const std::string& problem : problems)
             if (told_.insert(problem).second) family.problems.push_back(problem);
@@ -71,11 +83,13 @@ void AddAncestors(Walk& walk, int node, int generations) {
     if (!person) return;
     walk.Tell(person->problems);
     if (const published::Couple* parents = walk.tree.CoupleAt(person->parents)) walk.Tell(parents->problems);
+    // A parent the tree does not know keeps an empty place beside the other.
+    bool known = person->father != 0 || person->mother != 0;
     int side = 0;
     for (RecordNumber parent : {person->father, person->mother}) {
         int bit = side++;
-        if (parent == 0) continue;
-        auto [added, follow] = walk.Add(parent, node, "ancestor");
+        if (!known) continue;
+        auto [added, follow] = parent == 0 ? walk.AddUnknown(node) : walk.Add(parent, node, "ancestor");
         walk.family.nodes[static_cast<std::size_t>(added)].mother = bit == 1;
         walk.family.nodes[static_cast<std::size_t>(node)].children.push_back(added);
         if (follow) AddAncestors(walk, added, generations);
@@ -95,7 +109,8 @@ void AddDescendants(Walk& walk, int node, int generations) {
         walk.Tell(c.problems);
         Marriage m;
         m.couple = couple;
-        m.date = c.marriage;
+        m.date = dates::Readable(c.marriage, dates::Months::Short);
+        m.divorced = !c.divorce.empty();
         m.spouse = ReadPerson(walk.tree, published::PartnerOf(c, r));
         for (RecordNumber child : deeper ? c.children : std::vector<RecordNumber>{}) {
             auto [index, follow] = walk.Add(child, node, "descendant");
@@ -116,17 +131,30 @@ int Depth(const Family& family) {
 }  // namespace
 
 std::vector<std::string> BoxLines(const Person& person) {
+    if (person.record == 0 && !person.hidden) return {};
     std::vector<std::string> lines{person.name.empty() ? "?" : person.name};
     if (!person.birth.empty()) lines.push_back("b. " + person.birth);
     if (!person.death.empty()) lines.push_back("d. " + person.death);
     return lines;
 }
 
-std::vector<std::string> NodeLines(const Node& node) {
+std::string MarriageMark(const Marriage& marriage) {
+    std::string mark = marriage.date.empty() ? "" : "m. " + marriage.date;
+    if (marriage.divorced) mark += mark.empty() ? "div." : ", div.";
+    return mark;
+}
+
+std::string RepeatMark(const Family& family, const Node& node) {
+    if (node.first < 0) return {};
+    const Person& first = family.nodes[static_cast<std::size_t>(node.first)].person;
+    std::string year = dates::Year(first.birth);
+    std::string mark = "see " + (first.name.empty() ? std::string("?") : first.name) + (year.empty() ? "" : ", " + year);
+    return node.loop ? "loop: " + mark : mark;
+}
+
+std::vector<std::string> NodeLines(const Family& family, const Node& node) {
     std::vector<std::string> lines = BoxLines(node.person);
-    if (node.first >= 0)
-        lines.push_back(std::string(node.loop ? "(loop: record " : "(again: record ") +
-                        Number(node.person.record) + ")");
+    if (node.first >= 0) lines.push_back(RepeatMark(family, node));
     return lines;
 }
 
@@ -134,7 +162,7 @@ Person ReadPerson(const published::Tree& tree, RecordNumber r) {
     const published::Person* p = tree.PersonAt(r);
     if (!p) return {};
     if (p->shown == published::Shown::Hidden) return {0, p->Name(), "", "", true};
-    return {r, p->Name(), p->birth, p->death};
+    return {r, p->Name(), dates::Readable(p->birth, dates::Months::Short), dates::Readable(p->death, dates::Months::Short)};
 }
 
 Family ReadAncestors(const published::Tree& tree, RecordNumber root, int generations) {

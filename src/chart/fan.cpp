@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "chart/dates.h"
 #include "chart/layout.h"
 
 namespace chart {
@@ -94,7 +95,62 @@ FanLayout Rings(const Family& family, const FanStyle& style, const std::vector<s
     return fan;
 }
 
+// The scale at which text of size fits room; at most 1.
+double Fit(Size size, Size room) {
+    if (size.width <= 0 || size.height <= 0) return 1;
+    return std::clamp(std::min(room.width / size.width, room.height / size.height), 0.0, 1.0);
+}
+
+// A node's texts from the fullest to the shortest.
+std::vector<std::vector<std::string>> Shorter(const Family& family, const Node& node) {
+    std::vector<std::string> full = NodeLines(family, node);
+    if (full.empty() || node.person.hidden) return {full};
+    std::vector<std::string> initials = full;
+    initials[0] = Initials(full[0]);
+    std::vector<std::string> years{initials[0]};
+    std::string born = dates::Year(node.person.birth), died = dates::Year(node.person.death);
+    if (!born.empty() || !died.empty()) years.push_back(born + "–" + died);
+    if (node.first >= 0) years.push_back(full.back());
+    return {full, initials, years};
+}
+
 }  // namespace
+
+std::string Initials(const std::string& name) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        std::size_t end = name.find(' ', at);
+        if (end == std::string::npos) return out + name.substr(at);
+        if (end > at) {
+            std::size_t first = 1;  // the whole first character of UTF-8
+            while (at + first < end && (static_cast<unsigned char>(name[at + first]) & 0xC0) == 0x80) ++first;
+            out += name.substr(at, first) + ". ";
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+FanText FitFanText(const Family& family, const FanLayout& fan, const Measure& measure, double readable, Size inset) {
+    FanText text;
+    text.lines.resize(fan.wedges.size());
+    text.scale.assign(static_cast<std::size_t>(std::max(family.generations, 1)), 1.0);
+    for (std::size_t i = 0; i < fan.wedges.size(); ++i) {
+        const Wedge& w = fan.wedges[i];
+        const Node& n = family.nodes[At(w.node)];
+        Size room{w.textRoom.width - inset.width, w.textRoom.height - inset.height};
+        double fit = 0;
+        for (auto& lines : Shorter(family, n)) {
+            fit = Fit(measure(lines), room);
+            text.lines[i] = std::move(lines);
+            if (fit >= readable) break;
+        }
+        double& ring = text.scale[At(n.generation)];
+        ring = std::min(ring, fit);
+    }
+    return text;
+}
 
 FanLayout LayoutFan(const Family& ancestors, const FanStyle& style) {
     std::vector<std::pair<double, double>> share(ancestors.nodes.size(), {0.0, 1.0});

@@ -9,7 +9,7 @@
 // that boxes fit the font that will draw them.
 //
 // Usage:
-//     chart::Family f = chart::ReadDescendants(record, 4);      // family.h
+//     chart::Family f = chart::ReadDescendants(view, record, 4);  // family.h
 //     chart::TreeLayout t = chart::LayoutDescendants(f, measure, spacing);
 //     for (const chart::Box& b : t.boxes) draw b.rect and b.lines;
 //     for (const chart::Polyline& l : t.lines) draw l.points;
@@ -46,19 +46,21 @@ struct Box {
     int node = 0;       // index into Family::nodes
     int marriage = -1;  // -1 the node's person; else the spouse of that marriage
     Rect rect;
-    std::vector<std::string> lines;  // NodeLines or the spouse's BoxLines
+    std::vector<std::string> lines;  // NodeLines or the spouse's BoxLines; none: an empty box
     bool repeat = false;             // the person is drawn before (Node::first)
 };
 
-// A line of a chart: a connector from child to parents, or between partners
-// (marriage set, the marriage's index).
+// A line of a chart, from the right edge of box from to the left edge of box
+// to (indexes into TreeLayout::boxes): a person to a parent, a person to a
+// spouse (marriage set, the marriage's index), or a couple to a child.
 struct Polyline {
     std::vector<Point> points;
     int marriage = -1;
+    int from = -1, to = -1;
 };
 
-// A marriage's date and place ("m. ..."), centred on at, above the line
-// between the partners.
+// A marriage's mark (MarriageMark: "m. 1840, div."), centred on at, above
+// the line that leads to the spouse.
 struct Label {
     Point at;
     Size size;
@@ -75,14 +77,17 @@ struct TreeLayout {
 // Pedigree: the person at the left, each generation one column to the
 // right (columns as wide as their widest box), each child centred between
 // its parents, the father above the mother; boxes of a column never overlap.
+// An unknown parent is an empty box in its place.
 TreeLayout LayoutAncestors(const Family& family, const Measure& measure, const Spacing& spacing);
 
-// Top down: each node's person with the spouses of all marriages to its
-// right in marriage order (the marriage's date above the line between), one
-// row per generation, children hung from their parents' marriage line and
-// centred as a group under the couple. A tidy tree (Walker's algorithm in
-// Buchheim's linear-time form): no two boxes overlap, subtrees are placed as
-// close as the box gap allows.
+// Generations as columns from left to right, one marriage at a time: the
+// person, then in the next column each spouse in marriage order, one below
+// the other, each joined to the person by its own line with the marriage's
+// mark above it; that couple's children in the column after, joined to the
+// spouse and centred on it, the next marriage's children below them. A
+// large family grows down the page, a deep one across. A tidy tree
+// (Walker's algorithm in Buchheim's linear-time form): no two boxes
+// overlap, subtrees are placed as close as the box gap allows.
 TreeLayout LayoutDescendants(const Family& family, const Measure& measure, const Spacing& spacing);
 
 // A ring wedge of a fan: the node's person between two radii and two angles.
@@ -116,12 +121,28 @@ struct FanLayout {
 // Ancestors in rings: generation g between centreRadius + (g - 1) *
 // ringWidth and centreRadius + g * ringWidth; each person's wedge split in
 // two for the parents, the father's half first (clockwise). The span is
-// centred on the top; a missing ancestor leaves its part of the ring empty.
+// centred on the top; a missing ancestor has no wedge, an unknown parent
+// (Node::unknown) a wedge with no text, and either part stays empty.
 FanLayout LayoutFan(const Family& ancestors, const FanStyle& style);
 
 // Descendants in rings: each person's wedge shared among the children in
 // child order, each child's part in proportion to the number of people that
 // end its line in the chart (a person with no children shown counts one).
 FanLayout LayoutDescendantFan(const Family& descendants, const FanStyle& style);
+
+// The texts of a fan's wedges and their size: one scale for each ring (the
+// generation's), the largest that fits every wedge of the ring, at most 1.
+// Where a wedge's text would be drawn smaller than readable (a scale), its
+// name is shortened to initials ("V. A. Hanover"), then its dates to years;
+// measure gives the size of text at scale 1, inset what each wedge's text
+// room loses to padding.
+struct FanText {
+    std::vector<std::vector<std::string>> lines;  // per wedge
+    std::vector<double> scale;                    // per generation
+};
+FanText FitFanText(const Family& family, const FanLayout& fan, const Measure& measure, double readable, Size inset);
+
+// A name with each part but the last cut to its initial: "V. A. Hanover".
+std::string Initials(const std::string& name);
 
 }  // namespace chart

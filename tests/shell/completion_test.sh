@@ -64,8 +64,9 @@ expect "1 3 sub tree1.vlm" _velmora_chart velmora-chart descendants ""
 expect "" _velmora_chart velmora-chart descendants 1 ""
 expect "180 270 360" _velmora_chart velmora-chart fan 1 12 --degrees ""
 expect "chart.pdf sub" _velmora_chart velmora-chart fan 1 12 -o ""
-expect "--data --degrees --descendants --dpi --generations --help --living -o" _velmora_chart velmora-chart fan 1 -
-expect "--data --dpi --generations --help --living -o" _velmora_chart velmora-chart ancestors -
+expect "--data --degrees --descendants --dpi --generations --help --landscape --living --paper -o" _velmora_chart velmora-chart fan 1 -
+expect "--data --dpi --generations --help --landscape --living --paper -o" _velmora_chart velmora-chart ancestors -
+expect "A3 A4 letter" _velmora_chart velmora-chart descendants 1 12 --paper ""
 expect "full hide names" _velmora_chart velmora-chart descendants 1 12 --living ""
 
 expect "1 3 sub tree1.vlm" _velmora_site velmora-site ""

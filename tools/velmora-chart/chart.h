@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,27 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 // ---- Pictures (draw.cpp) ----
 
 enum class Format { Svg, Pdf, Png };
+enum class Paper { A4, A3, Letter };
+
+// A sheet of paper in points, upright or on its side.
+chart::Size PaperSize(Paper paper, bool landscape);
+
+struct Output {
+    Format format = Format::Svg;
+    double degrees = 180;  // the fan's span
+    double dpi = 96;       // a PNG's resolution
+    // A PDF split over pages of this size (points), numbered and marked
+    // where they join; none: one page the size of the chart.
+    std::optional<chart::Size> paper;
+};
 
 // Draws the chart of family as a file's bytes, handed to write as they are
-// made; degrees is the fan's span, dpi the PNG's resolution. False when
-// write fails, or, with a reason in error, when the chart cannot be drawn
-// (a PNG too large for its dpi).
-bool DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees, double dpi,
-               const platform::Writer& write, std::string& error);
+// made. A chart larger than its format takes (a PDF page over 14,400
+// points, a PNG over 32,767 pixels a side or too large for memory) is drawn
+// smaller, with a sentence in remarks saying so. False when write fails,
+// or, with a reason in error, when cairo cannot draw the chart.
+bool DrawChart(Kind kind, const chart::Family& family, const Page& page, const Output& output,
+               const platform::Writer& write, std::string& error, std::vector<std::string>& remarks);
 
 // ---- Text (text.cpp) ----
 

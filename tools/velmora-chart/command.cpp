@@ -27,8 +27,11 @@ constexpr const char* Usage =
     "\n"
     "  ancestors    the person at the left, each generation of ancestors one\n"
     "               column further right, parents centred on their child\n"
-    "  descendants  top down: the person, the spouses in marriage order with\n"
-    "               the marriage dates, and the children under each couple\n"
+    "  descendants  generations as columns from left to right: the person,\n"
+    "               each spouse in the next column one below the other with\n"
+    "               the marriage's date (and \"div.\"), that couple's\n"
+    "               children in the column after; a large family grows down\n"
+    "               the page\n"
     "  fan          the ancestors in rings around the person; with\n"
     "               --descendants the descendants in rings\n"
     "\n"
@@ -46,7 +49,13 @@ constexpr const char* Usage =
     "                     default 5)\n"
     "  --degrees D        the fan's span: 180 (default), 270 or 360\n"
     "  --descendants      fan: the person's descendants instead of ancestors\n"
-    "  --dpi N            a PNG's resolution, 10 to 1200 (default 96)\n"
+    "  --dpi N            a PNG's resolution, 10 to 1200 (default 96); a chart\n"
+    "                     too large for a PNG at it is drawn at the largest\n"
+    "                     that fits, and a remark says so\n"
+    "  --paper SIZE       a PDF over pages of A4, A3 or letter, numbered and\n"
+    "                     marked where they join; without it a PDF is one page,\n"
+    "                     scaled down (with a remark) beyond 14,400 points\n"
+    "  --landscape        --paper's pages on their side\n"
     "  --living MODE      people who may be living (see below): full (the\n"
     "                     default) draws everything, names their names only,\n"
     "                     hide a box \"Living\" with nothing of theirs, not\n"
@@ -57,9 +66,11 @@ constexpr const char* Usage =
     "  --help             this text\n"
     "  --version          the version\n"
     "\n"
-    "A person reached twice is drawn each time, marked \"again\"; a loop of\n"
-    "links stops at the repeat, marked \"loop\". Broken links are left out and\n"
-    "listed on standard error.\n"
+    "A person reached twice is drawn each time, the later boxes marked \"see\"\n"
+    "with the name and year of birth; a loop of links stops at the repeat,\n"
+    "marked \"loop: see\". Dates read \"c. 1851\", \"bef. 1920\", \"14 Mar 1848\".\n"
+    "A parent the tree does not know is an empty box beside the other. Broken\n"
+    "links are left out and listed on standard error.\n"
     "\n";
 // After the rule of who may be living.
 constexpr const char* UsageEnd =
@@ -70,8 +81,8 @@ constexpr const char* UsageEnd =
 struct Arguments {
     std::string command;
     std::vector<std::string> positional;
-    std::optional<std::string> output, generations, degrees, dpi, data, living;
-    bool descendants = false, help = false, version = false;
+    std::optional<std::string> output, generations, degrees, dpi, data, living, paper;
+    bool descendants = false, landscape = false, help = false, version = false;
 };
 
 // Options as "--name VALUE", "--name=VALUE" and "-o FILE". Returns an error.
@@ -84,6 +95,8 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
             a.version = true;
         } else if (arg == "--descendants") {
             a.descendants = true;
+        } else if (arg == "--landscape") {
+            a.landscape = true;
         } else if (arg.starts_with("--") || arg == "-o") {
             std::string name = arg.substr(0, arg.find('='));
             std::optional<std::string>* slot = name == "-o"              ? &a.output
@@ -92,6 +105,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
                                                : name == "--dpi"         ? &a.dpi
                                                : name == "--data"        ? &a.data
                                                : name == "--living"      ? &a.living
+                                               : name == "--paper"       ? &a.paper
                                                                          : nullptr;
             if (!slot) return "unknown option " + name;
             if (std::string error = tool::OptionValue(args, i, *slot); !error.empty()) return error;
@@ -122,7 +136,16 @@ struct Choice {
     int generations = 5, degrees = 180, dpi = 96;
     published::Living living = published::Living::Full;
     std::optional<Format> format;  // none: text
+    std::optional<chart::Size> paper;
 };
+
+std::optional<Paper> PaperNamed(std::string name) {
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (name == "a4") return Paper::A4;
+    if (name == "a3") return Paper::A3;
+    if (name == "letter") return Paper::Letter;
+    return std::nullopt;
+}
 
 std::optional<Format> FormatOf(const std::string& path) {
     std::string ext = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
@@ -160,6 +183,13 @@ std::string Validate(const Arguments& a, Choice& c) {
         c.format = FormatOf(*a.output);
         if (!c.format) return "the output " + *a.output + " must end in .svg, .pdf or .png";
     }
+    if (a.landscape && !a.paper) return "--landscape is for --paper";
+    if (a.paper) {
+        std::optional<Paper> paper = PaperNamed(*a.paper);
+        if (!paper) return "--paper is A4, A3 or letter";
+        if (c.format != Format::Pdf) return "--paper is for a PDF";
+        c.paper = PaperSize(*paper, a.landscape);
+    }
     return {};
 }
 
@@ -193,10 +223,13 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
     }
     // The picture goes straight into the file as cairo makes it.
     std::string error;
+    std::vector<std::string> remarks;
     std::ostringstream failure;
+    Output output{*c.format, static_cast<double>(c.degrees), static_cast<double>(c.dpi), c.paper};
     bool done = tool::WriteOutput(*a.output, [&](const platform::Writer& write) {
-        return DrawChart(c.kind, family, page, *c.format, c.degrees, c.dpi, write, error);
+        return DrawChart(c.kind, family, page, output, write, error, remarks);
     }, Program, failure);
+    for (const std::string& remark : remarks) err << Program << ": " << *a.output << ": " << remark << "\n";
     // A chart that cairo could not make says why, not only that no file came.
     if (!error.empty())
         err << Program << ": " << *a.output << ": " << error << "\n";

@@ -26,8 +26,18 @@ constexpr double Padding = 5;
 constexpr double TitleGap = 14;
 constexpr const char* BoxFont = "DejaVu Sans 9";
 constexpr const char* TitleFont = "DejaVu Sans Bold 12";
-// PNG sides cairo can make.
+// PNG sides cairo can make, and the most pixels drawn in memory (4 bytes
+// each).
 constexpr double MaxPixels = 32767;
+constexpr double MaxArea = 128.0 * 1024 * 1024;
+// The largest page PDF readers take, in points.
+constexpr double MaxPdfSide = 14400;
+// Fan text is shortened before it is drawn smaller than this part of its size.
+constexpr double Readable = 0.7;
+// Pages of paper: the margin round the chart's part, and the room under it
+// for the page number.
+constexpr double PageMargin = 36;
+constexpr double Footer = 16;
 
 template <typename T, void (*Free)(T*)>
 struct Deleter {
@@ -251,11 +261,9 @@ private:
     }
 };
 
-// Draws a block centred on at, turned by angle and shrunk to fit room.
-void ShowCentred(cairo_t* cr, const Block& block, chart::Point at, double angle = 0, chart::Size room = {0, 0}) {
+// Draws a block centred on at, turned by angle and drawn at scale.
+void ShowCentred(cairo_t* cr, const Block& block, chart::Point at, double angle = 0, double scale = 1) {
     chart::Size size = block.Size();
-    double scale = 1;
-    if (room.width > 0 && size.width > 0) scale = std::min({1.0, room.width / size.width, room.height / size.height});
     if (angle == 0 && scale == 1) {
         cairo_move_to(cr, at.x - size.width / 2, at.y - size.height / 2);
         Show(cr, block);
@@ -370,8 +378,11 @@ void DrawFan(cairo_t* cr, Texts& texts, const chart::Family& family, const chart
         cairo_stroke(cr);
     }
     static const double shades[][3] = {{0.91, 0.95, 0.99}, {0.93, 0.97, 0.91}, {0.99, 0.95, 0.90}, {0.96, 0.92, 0.98}};
+    auto measure = [&](const std::vector<std::string>& lines) { return texts.Lines(lines).Size(); };
+    chart::FanText text = chart::FitFanText(family, fan, measure, Readable, {2 * Padding, Padding});
     for (const auto& w : fan.wedges) {
         const chart::Node& n = family.nodes[static_cast<std::size_t>(w.node)];
+        if (n.unknown) continue;
         const double* shade = n.first >= 0 ? nullptr : shades[n.generation % 4];
         SectorPath(cr, fan.centre, w.inner, w.outer, w.start, w.end);
         if (shade)
@@ -383,8 +394,8 @@ void DrawFan(cairo_t* cr, Texts& texts, const chart::Family& family, const chart
         cairo_set_line_width(cr, 0.8);
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        chart::Size room{w.textRoom.width - 2 * Padding, w.textRoom.height - Padding};
-        ShowCentred(cr, texts.Lines(chart::NodeLines(n)), w.textAt, w.textAngle, room);
+        ShowCentred(cr, texts.Lines(text.lines[static_cast<std::size_t>(w.node)]), w.textAt, w.textAngle,
+                    text.scale[static_cast<std::size_t>(n.generation)]);
     }
 }
 
@@ -396,72 +407,211 @@ cairo_status_t Write(void* closure, const unsigned char* data, unsigned int leng
     return write({reinterpret_cast<const char*>(data), length}) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-}  // namespace
+std::string Whole(double v) { return std::to_string(std::lround(v)); }
 
-bool DrawChart(Kind kind, const chart::Family& family, const Page& page, Format format, double degrees, double dpi,
-               const platform::Writer& write, std::string& error) {
-    // PDF keeps the text, spaces included, for finding and copying; SVG
-    // and PNG draw glyphs only.
-    std::optional<Texts> texts(std::in_place, format == Format::Pdf);
-    auto measure = [&](const std::vector<std::string>& lines) {
-        chart::Size s = texts->Lines(lines).Size();
-        return chart::Size{std::ceil(s.width + 2 * Padding), std::ceil(s.height + 2 * Padding)};
-    };
-    Block heading = texts->Title(page.title);
-    chart::Size title = heading.Size();
+bool Meets(const chart::Rect& a, const chart::Rect& b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
 
-    bool isFan = kind == Kind::Fan || kind == Kind::DescendantFan;
+// The boxes, lines and labels of a layout that reach into part.
+chart::TreeLayout Within(const chart::TreeLayout& layout, const chart::Rect& part) {
+    chart::TreeLayout in;
+    for (const auto& box : layout.boxes)
+        if (Meets(box.rect, part)) in.boxes.push_back(box);
+    for (const auto& line : layout.lines) {
+        double x0 = line.points[0].x, y0 = line.points[0].y, x1 = x0, y1 = y0;
+        for (const auto& p : line.points) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        if (Meets({x0, y0, x1 - x0, y1 - y0}, part)) in.lines.push_back(line);
+    }
+    for (const auto& label : layout.labels)
+        if (Meets({label.at.x - label.size.width / 2, label.at.y - label.size.height / 2, label.size.width,
+                   label.size.height},
+                  part))
+            in.labels.push_back(label);
+    return in;
+}
+
+// A chart laid out once: its heading and layout, placed on a sheet of
+// width by height points with the chart's top left corner at origin.
+struct Picture {
+    Kind kind;
+    const chart::Family& family;
+    Block heading;
     chart::TreeLayout tree;
     chart::FanLayout fan;
+    chart::Point origin;
+    double width = 0, height = 0;
+};
+
+Picture Lay(Kind kind, const chart::Family& family, const Page& page, double degrees, Texts& texts) {
+    auto measure = [&](const std::vector<std::string>& lines) {
+        chart::Size s = texts.Lines(lines).Size();
+        return chart::Size{std::ceil(s.width + 2 * Padding), std::ceil(s.height + 2 * Padding)};
+    };
+    Picture p{kind, family, texts.Title(page.title), {}, {}, {}};
     chart::Size size;
-    if (isFan) {
+    if (kind == Kind::Fan || kind == Kind::DescendantFan) {
         chart::FanStyle style{degrees, 60, 75};
-        fan = kind == Kind::Fan ? chart::LayoutFan(family, style) : chart::LayoutDescendantFan(family, style);
-        size = fan.size;
+        p.fan = kind == Kind::Fan ? chart::LayoutFan(family, style) : chart::LayoutDescendantFan(family, style);
+        size = p.fan.size;
     } else {
         chart::Spacing spacing{12, 36};
-        tree = kind == Kind::Ancestors ? chart::LayoutAncestors(family, measure, spacing)
-                                       : chart::LayoutDescendants(family, measure, spacing);
-        size = tree.size;
+        p.tree = kind == Kind::Ancestors ? chart::LayoutAncestors(family, measure, spacing)
+                                         : chart::LayoutDescendants(family, measure, spacing);
+        size = p.tree.size;
     }
-    double width = std::ceil(std::max(size.width, title.width) + 2 * Margin);
-    double height = std::ceil(size.height + title.height + TitleGap + 2 * Margin);
+    chart::Size title = p.heading.Size();
+    p.width = std::ceil(std::max(size.width, title.width) + 2 * Margin);
+    p.height = std::ceil(size.height + title.height + TitleGap + 2 * Margin);
+    p.origin = {(p.width - size.width) / 2, Margin + title.height + TitleGap};
+    return p;
+}
 
+// Draws the sheet of a picture, or of a box chart only what reaches into
+// part (in sheet points).
+void DrawPicture(cairo_t* cr, Texts& texts, const Picture& p, const std::optional<chart::Rect>& part) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    ShowCentred(cr, p.heading, {p.width / 2, Margin + p.heading.Size().height / 2});
+    cairo_save(cr);
+    cairo_translate(cr, p.origin.x, p.origin.y);
+    if (p.kind == Kind::Fan || p.kind == Kind::DescendantFan)
+        DrawFan(cr, texts, p.family, p.fan);
+    else if (part)
+        DrawTree(cr, texts, Within(p.tree, {part->x - p.origin.x, part->y - p.origin.y, part->width, part->height}));
+    else
+        DrawTree(cr, texts, p.tree);
+    cairo_restore(cr);
+}
+
+// The marks that join a page to its neighbours: corner marks round the
+// chart's part, the neighbours' page numbers beside the edges they join
+// at, and the page's number under it.
+void JoinMarks(cairo_t* cr, Texts& texts, chart::Size paper, chart::Size part, int row, int column, int rows,
+               int columns) {
+    const double m = PageMargin, gap = 3, tick = 10;
+    cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+    cairo_set_line_width(cr, 0.5);
+    for (double x : {m, m + part.width})
+        for (double y : {m, m + part.height}) {
+            double sx = x == m ? -1 : 1, sy = y == m ? -1 : 1;
+            cairo_move_to(cr, x + sx * gap, y);
+            cairo_line_to(cr, x + sx * (gap + tick), y);
+            cairo_move_to(cr, x, y + sy * gap);
+            cairo_line_to(cr, x, y + sy * (gap + tick));
+        }
+    cairo_stroke(cr);
+    auto number = [&](int r, int c) { return std::to_string(r * columns + c + 1); };
+    auto mark = [&](const std::string& text, chart::Point at) { ShowCentred(cr, texts.Lines({text}, true), at); };
+    double midX = m + part.width / 2, midY = m + part.height / 2;
+    if (row > 0) mark("↑ " + number(row - 1, column), {midX, m / 2});
+    if (row + 1 < rows) mark("↓ " + number(row + 1, column), {midX, m + part.height + m / 2});
+    if (column > 0) mark("← " + number(row, column - 1), {m / 2, midY});
+    if (column + 1 < columns) mark("→ " + number(row, column + 1), {m + part.width + m / 2, midY});
+    mark("page " + number(row, column) + " of " + std::to_string(rows * columns) + " (row " + std::to_string(row + 1) +
+             ", column " + std::to_string(column + 1) + ")",
+         {paper.width / 2, paper.height - Footer});
+}
+
+// The sheet split over pages of paper, row by row, each page's part of it
+// inside the margins.
+void DrawPages(cairo_t* cr, Texts& texts, const Picture& p, chart::Size paper) {
+    chart::Size part{paper.width - 2 * PageMargin, paper.height - 2 * PageMargin - Footer};
+    int columns = std::max(1, static_cast<int>(std::ceil(p.width / part.width - 1e-9)));
+    int rows = std::max(1, static_cast<int>(std::ceil(p.height / part.height - 1e-9)));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            chart::Rect at{c * part.width, r * part.height, part.width, part.height};
+            cairo_save(cr);
+            cairo_rectangle(cr, PageMargin, PageMargin, part.width, part.height);
+            cairo_clip(cr);
+            cairo_translate(cr, PageMargin - at.x, PageMargin - at.y);
+            DrawPicture(cr, texts, p, at);
+            cairo_restore(cr);
+            JoinMarks(cr, texts, paper, part, r, c, rows, columns);
+            cairo_show_page(cr);
+        }
+}
+
+// A PNG's scale: the one --dpi asks for, or the largest a PNG and memory
+// take, with a remark.
+double PngScale(const Picture& p, double dpi, std::vector<std::string>& remarks) {
+    double scale = dpi / 72;
+    double most = std::min({MaxPixels / p.width, MaxPixels / p.height, std::sqrt(MaxArea / (p.width * p.height))});
+    if (scale <= most) return scale;
+    remarks.push_back("the chart at " + Whole(dpi) + " dpi would be " + Whole(p.width * scale) + " by " +
+                      Whole(p.height * scale) + " pixels, more than a PNG takes; drawn at " +
+                      Whole(std::floor(most * 72)) + " dpi (" + Whole(std::floor(p.width * most)) + " by " +
+                      Whole(std::floor(p.height * most)) + " pixels)");
+    return most;
+}
+
+// A single PDF page's scale: 1, or less for a sheet larger than PDF
+// readers take, with a remark.
+double PdfScale(const Picture& p, std::vector<std::string>& remarks) {
+    double side = std::max(p.width, p.height);
+    if (side <= MaxPdfSide) return 1;
+    double scale = MaxPdfSide / side;
+    remarks.push_back("the chart is " + Whole(p.width) + " by " + Whole(p.height) +
+                      " points, larger than PDF readers take; drawn at " + Whole(std::floor(scale * 100)) +
+                      "% on one page (--paper splits it over pages)");
+    return scale;
+}
+
+int Side(double points, double scale) { return std::max(1, static_cast<int>(std::min(MaxPixels, std::floor(points * scale)))); }
+
+}  // namespace
+
+chart::Size PaperSize(Paper paper, bool landscape) {
+    chart::Size size = paper == Paper::A3 ? chart::Size{841.89, 1190.55}
+                       : paper == Paper::Letter ? chart::Size{612, 792}
+                                                : chart::Size{595.28, 841.89};
+    return landscape ? chart::Size{size.height, size.width} : size;
+}
+
+bool DrawChart(Kind kind, const chart::Family& family, const Page& page, const Output& output,
+               const platform::Writer& write, std::string& error, std::vector<std::string>& remarks) {
+    // PDF keeps the text, spaces included, for finding and copying; SVG
+    // and PNG draw glyphs only.
+    std::optional<Texts> texts(std::in_place, output.format == Format::Pdf);
+    Picture picture = Lay(kind, family, page, output.degrees, *texts);
     void* closure = const_cast<platform::Writer*>(&write);
     Surface surface;
     double scale = 1;
-    if (format == Format::Svg) {
-        surface.reset(cairo_svg_surface_create_for_stream(Write, closure, width, height));
-    } else if (format == Format::Pdf) {
-        surface.reset(cairo_pdf_surface_create_for_stream(Write, closure, width, height));
+    bool paged = output.format == Format::Pdf && output.paper;
+    if (output.format == Format::Svg) {
+        surface.reset(cairo_svg_surface_create_for_stream(Write, closure, picture.width, picture.height));
+    } else if (paged) {
+        surface.reset(cairo_pdf_surface_create_for_stream(Write, closure, output.paper->width, output.paper->height));
+    } else if (output.format == Format::Pdf) {
+        scale = PdfScale(picture, remarks);
+        surface.reset(cairo_pdf_surface_create_for_stream(Write, closure, std::min(MaxPdfSide, picture.width * scale),
+                                                          std::min(MaxPdfSide, picture.height * scale)));
     } else {
-        scale = dpi / 72;
-        if (width * scale > MaxPixels || height * scale > MaxPixels) {
-            error = "the chart is " + std::to_string(static_cast<long>(width * scale)) + " by " +
-                    std::to_string(static_cast<long>(height * scale)) +
-                    " pixels, too large for a PNG at this --dpi; choose a lower one, or SVG or PDF";
-            return false;
-        }
-        surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * scale)),
-                                                 static_cast<int>(std::ceil(height * scale))));
+        scale = PngScale(picture, output.dpi, remarks);
+        surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Side(std::ceil(picture.width * scale), 1),
+                                                 Side(std::ceil(picture.height * scale), 1)));
     }
     Cairo cr(cairo_create(surface.get()));
-    cairo_scale(cr.get(), scale, scale);
-    cairo_set_source_rgb(cr.get(), 1, 1, 1);
-    cairo_paint(cr.get());
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    ShowCentred(cr.get(), heading, {width / 2, Margin + title.height / 2});
-    cairo_translate(cr.get(), (width - size.width) / 2, Margin + title.height + TitleGap);
-    if (isFan)
-        DrawFan(cr.get(), *texts, family, fan);
-    else
-        DrawTree(cr.get(), *texts, tree);
+    if (paged) {
+        DrawPages(cr.get(), *texts, picture, *output.paper);
+    } else {
+        cairo_scale(cr.get(), scale, scale);
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+        DrawPicture(cr.get(), *texts, picture, std::nullopt);
+    }
     cr.reset();
     // Drawn: the memory of the shaped text can serve cairo's finishing.
     texts.reset();
     cairo_surface_flush(surface.get());
-    cairo_status_t status = CAIRO_STATUS_SUCCESS;
-    if (format == Format::Png) status = cairo_surface_write_to_png_stream(surface.get(), Write, closure);
+    cairo_status_t status = cairo_surface_status(surface.get());
+    if (status == CAIRO_STATUS_SUCCESS && output.format == Format::Png)
+        status = cairo_surface_write_to_png_stream(surface.get(), Write, closure);
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
     if (status == CAIRO_STATUS_WRITE_ERROR) return false;

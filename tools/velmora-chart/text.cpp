@@ -12,17 +12,22 @@ namespace velmora_chart {
 
 namespace {
 
-// One line of text for a person: the name, the dates in parentheses (places
-// hold commas, so the dates are parted by semicolons), then a repeat mark.
+// One line of text for a person's box lines: the name, the dates in
+// parentheses (places hold commas, so the dates are parted by semicolons),
+// then a repeat's mark in brackets; "?" for an unknown person.
 std::string OneLine(const std::vector<std::string>& lines) {
-    std::string text = lines.empty() ? "" : lines[0], dates, mark;
+    std::string text = lines.empty() ? "?" : lines[0], dates, mark;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i].starts_with("("))
-            mark += " " + lines[i];
-        else
+        if (lines[i].starts_with("b. ") || lines[i].starts_with("d. "))
             dates += (dates.empty() ? "" : "; ") + lines[i];
+        else
+            mark += " (" + lines[i] + ")";
     }
     return text + (dates.empty() ? "" : " (" + dates + ")") + mark;
+}
+
+std::string NodeLine(const chart::Family& family, const chart::Node& node) {
+    return OneLine(chart::NodeLines(family, node));
 }
 
 std::size_t Columns(const std::string& utf8) {
@@ -120,14 +125,14 @@ void Descend(const chart::Family& family, int node, const std::string& indent, s
         const chart::Marriage& marriage = n.marriages[m];
         bool end = m + 1 == n.marriages.size();
         std::string spouse = "& " + OneLine(chart::BoxLines(marriage.spouse));
-        if (!marriage.date.empty()) spouse += ", m. " + marriage.date;
+        if (std::string mark = chart::MarriageMark(marriage); !mark.empty()) spouse += ", " + mark;
         out += indent + (end ? last : branch) + spouse + "\n";
         std::string inner = indent + (end ? "    " : through);
         for (std::size_t c = 0; c < marriage.children.size(); ++c) {
             int child = marriage.children[c];
             bool lastChild = c + 1 == marriage.children.size();
-            out += inner + (lastChild ? last : branch) +
-                   OneLine(chart::NodeLines(family.nodes[static_cast<std::size_t>(child)])) + "\n";
+            out += inner + (lastChild ? last : branch) + NodeLine(family, family.nodes[static_cast<std::size_t>(child)]) +
+                   "\n";
             Descend(family, child, inner + (lastChild ? "    " : through), out, utf8);
         }
     }
@@ -139,7 +144,7 @@ std::string TextChart(Kind kind, const chart::Family& family, const Page& page, 
     std::string out = page.title + "\n\n";
     if (family.nodes.empty()) return out;
     if (kind == Kind::Ancestors || kind == Kind::Fan) return out + Pedigree(family, utf8);
-    out += OneLine(chart::NodeLines(family.nodes[0])) + "\n";
+    out += NodeLine(family, family.nodes[0]) + "\n";
     Descend(family, 0, "", out, utf8);
     return out;
 }

@@ -41,7 +41,7 @@ std::string Number(double value) {
 
 std::string Box(const chart::Family& family, const chart::Box& box) {
     const chart::Person& person = family.nodes[static_cast<std::size_t>(box.node)].person;
-    bool linked = box.node != 0 && !person.hidden;
+    bool linked = box.node != 0 && person.record != 0;  // not hidden, not an unknown parent
     const chart::Rect& r = box.rect;
     std::string svg = linked ? "<a href=\"" + PersonFile(person.record) + "\">" : "";
     svg += "<rect x=\"" + Number(r.x + 0.5) + "\" y=\"" + Number(r.y + 0.5) + "\" width=\"" + Number(r.width) +
