@@ -85,11 +85,11 @@ TEST_F(Site, PersonPagesLinkParentsSpousesAndChildren) {
     EXPECT_TRUE(Has(karl, "Father: <a " + LinkTo(f.johann) + ">Johann M\u00fcller</a>"));
     EXPECT_TRUE(Has(karl, "Mother: <a " + LinkTo(f.anna) + ">Anna Schmidt</a>"));
     EXPECT_TRUE(Has(karl, "Marriage 1 with <a " + LinkTo(f.elise) + ">\u00c9lise Dubois</a>"));
-    EXPECT_TRUE(Has(karl, "<dt>Married</dt><dd>1930, Paris</dd>"));
+    EXPECT_TRUE(Has(karl, "<dt>Marriage</dt><dd>1930, <a href=\"places.html#place-5\">Paris</a></dd>"));
     EXPECT_TRUE(Has(karl, "<ol>\n<li><a " + LinkTo(f.laura) + ">Laura M\u00fcller</a>"));
 
     const std::string& johann = files.at(Person(f.johann));
-    EXPECT_TRUE(Has(johann, "<dt>Born</dt><dd>12 MAR 1880, Bremen</dd>"));
+    EXPECT_TRUE(Has(johann, "<dt>Birth</dt><dd>12 March 1880, <a href=\"places.html#place-1\">Bremen</a></dd>"));
     EXPECT_TRUE(Has(johann, "Master baker &amp; &lt;alderman&gt;"));
     EXPECT_TRUE(Has(johann, "No parents are recorded."));
     EXPECT_TRUE(Has(johann, "<a " + LinkTo(f.karl) + ">Karl M\u00fcller</a> <span class=\"years\">1906\u20131980</span>"));
@@ -158,8 +158,13 @@ TEST_F(Site, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
         site::Files files = Build(living);
         for (const auto& [name, page] : files) {
             for (std::size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
-                std::string target = page.substr(at + 6, page.find('"', at + 6) - at - 6);
-                EXPECT_TRUE(files.contains(target)) << name << " links to " << target;
+                std::string href = page.substr(at + 6, page.find('"', at + 6) - at - 6);
+                std::size_t hash = href.find('#');
+                std::string target = hash == 0 ? name : href.substr(0, hash);
+                ASSERT_TRUE(files.contains(target)) << name << " links to " << href;
+                if (hash != std::string::npos) {
+                    EXPECT_TRUE(Has(files.at(target), "id=\"" + href.substr(hash + 1) + "\"")) << name << " links to " << href;
+                }
             }
         }
     }
@@ -169,7 +174,7 @@ TEST_F(Site, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
 // Tom (living too): her birth, her comments, Tom's birth and comments, the
 // marriage's date and notes. Laura and Tom's names are listed separately.
 const std::vector<std::string> LivingDetails = {
-    "4 JUL 1962", "Munich", "Teacher at the Gymnasium", "3 SEP 1960", "Oslo", "Sailor", "12 JUN 1990",
+    "4 July 1962", "Munich", "Teacher at the Gymnasium", "3 September 1960", "Oslo", "Sailor", "12 June 1990",
     "Wedding on the fjord", "1962", "1960"};
 
 std::vector<std::pair<std::string, std::string>> FilesOnDisk(const std::string& folder) {
@@ -189,8 +194,8 @@ std::vector<std::pair<std::string, std::string>> FilesOnDisk(const std::string& 
 // whose child (linked by the father link alone) was born in 1995.
 struct Unsure {
     std::vector<std::string> details = {"Nina", "Bergen", "Plays the cello", "Otto", "Trondheim", "Retired pilot",
-                                        "Greta", "Lyon", "BET 1920 AND 1930", "Gardener", "Hugo", "Nantes",
-                                        "Carpenter", "Ivy", "3 MAR 1995", "fifties"};
+                                        "Greta", "Lyon", "bet. 1920", "Gardener", "Hugo", "Nantes",
+                                        "Carpenter", "Ivy", "3 March 1995", "1995", "fifties"};
     explicit Unsure(Family& f) {
         test::Tree& t = f.tree;
         int nina = t.Child(f.third, "Baker", "Nina", 'F');
@@ -377,6 +382,7 @@ TEST_F(Site, CommandLine) {
         {{"--data", s.Path(""), "-o", s.Path("x"), "8"}, site::ExitBadInput, "tree 8 is not in"},
         {{"-o", s.Path("x"), s.Path("missing.vlm")}, site::ExitBadInput, "cannot read the tree file"},
         {{"-o", s.Path("x"), s.Path("passwd")}, site::ExitBadInput, "passwd is not a tree file"},
+        {{"-o", s.Path("x"), "/etc/passwd"}, site::ExitBadInput, "/etc/passwd is not a tree file"},
     };
     // A file of another kind given as a tree: lines, a blank one among them,
     // and not one record.
