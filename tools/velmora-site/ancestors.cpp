@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chart/dates.h"
 #include "chart/family.h"
 #include "chart/layout.h"
 #include "html.h"
@@ -58,6 +59,9 @@ std::string Box(const chart::Family& family, const chart::Box& box) {
 std::string AncestorsChart(const Tree& tree, const Person& person) {
     chart::Family family = chart::ReadAncestors(tree, person.record, Generations);
     if (family.nodes.size() < 2) return {};
+    for (chart::Node& node : family.nodes)  // dates in words, as on the pages
+        for (std::string* line : {&node.person.birth, &node.person.death})
+            *line = dates::Readable(*line, dates::Months::Short);
     chart::TreeLayout layout = chart::LayoutAncestors(family, Measure, chart::Spacing{8, 24});
     std::string width = Number(layout.size.width + 1), height = Number(layout.size.height + 1);
     // The chart keeps its size and scrolls sideways in its box where the
