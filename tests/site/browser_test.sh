@@ -22,9 +22,12 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
-publish() {  # publish GEDCOM-FILE NAME [OPTION...]: imported as the next tree, then published
+# publish GEDCOM-FILE NAME [OPTION...]: imported as the next tree (with the
+# import's options in $import, split at blanks), then published.
+publish() {
   local tree
-  "$gedcom" import --data "$work/data" "$1" >"$work/import.txt" 2>&1 || { cat "$work/import.txt" >&2; exit 1; }
+  # shellcheck disable=SC2086
+  "$gedcom" import --data "$work/data" ${import:-} "$1" >"$work/import.txt" 2>&1 || { cat "$work/import.txt" >&2; exit 1; }
   tree=$(sed -n 's/^Tree \([0-9]*\) .*/\1/p' "$work/import.txt")
   "$site" --data "$work/data" -o "$work/$2" "${@:3}" "$tree"
   sites+=("$work/$2")
@@ -47,7 +50,8 @@ done
 publish "$work/grosse.ged" grosse
 
 samples=${VELMORA_GEDCOM_SAMPLES:-$top/../shared/gedcom}
-[ -f "$samples/royal92.ged" ] && publish "$samples/royal92.ged" royal92
+# royal92 is larger than a tree: the tree around its first person.
+if [ -f "$samples/royal92.ged" ]; then import="--root @I1@" publish "$samples/royal92.ged" royal92; fi
 
 VELMORA_SEARCH="karl mü" VELMORA_PERSON="Karl Müller" VELMORA_FATHER="Johann Müller" \
   VELMORA_PLACE="Bremen" VELMORA_PLACE_PERSON="Johann Müller" \

@@ -28,7 +28,11 @@ import { HtmlValidate } from "html-validate";
 const require = createRequire(import.meta.url);
 const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 const faults = [];
-const fault = (where, text) => faults.push(`${where}: ${text}`);
+// Each fault is told as it is found, so that a run cut short still says them.
+const fault = (where, text) => {
+  faults.push(`${where}: ${text}`);
+  console.error(`${where}: ${text}`);
+};
 
 function pagesOf(folder) {
   return fs.readdirSync(folder).filter((n) => n.endsWith(".html")).sort().map((n) => path.join(folder, n));
@@ -234,5 +238,5 @@ try {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
-for (const f of faults) console.error(f);
+console.log(`${faults.length} faults`);
 process.exit(faults.length ? 1 : 0);

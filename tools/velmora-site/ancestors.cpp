@@ -66,7 +66,7 @@ std::string AncestorsChart(const Tree& tree, const Person& person) {
     std::string width = Number(layout.size.width + 1), height = Number(layout.size.height + 1);
     // The chart keeps its size and scrolls sideways in its box where the
     // screen is narrower; the box takes the keyboard for that.
-    std::string svg = "<figure class=\"chart\">\n<div class=\"chart-box\" tabindex=\"0\" role=\"region\" "
+    std::string svg = "<figure class=\"chart\">\n<section class=\"chart-box\" tabindex=\"0\" "
                       "aria-labelledby=\"chart-caption\">\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + width +
                       " " + height + "\" width=\"" + width + "\" height=\"" + height +
                       "\" aria-labelledby=\"chart-caption\">\n";
@@ -77,7 +77,7 @@ std::string AncestorsChart(const Tree& tree, const Person& person) {
         svg += "/>\n";
     }
     for (const chart::Box& box : layout.boxes) svg += Box(family, box);
-    return svg + "</svg>\n</div>\n<figcaption id=\"chart-caption\">Ancestors of " + Escape(ShownName(person)) +
+    return svg + "</svg>\n</section>\n<figcaption id=\"chart-caption\">Ancestors of " + Escape(ShownName(person)) +
            "</figcaption>\n</figure>\n";
 }
 

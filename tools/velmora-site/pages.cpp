@@ -198,6 +198,11 @@ std::string Counts(const Tree& tree, std::size_t surnames) {
 std::string IndexPage(const Tree& tree, const std::map<std::string, Surname>& surnames) {
     std::string title = Title(tree);
     std::string body = "<h1>" + Escape(title) + "</h1>\n" + Counts(tree, surnames.size());
+    body += "<h2>Indexes</h2>\n<ul>\n<li>" + Link(PeopleFile, "Everyone") + ", by name, or " +
+            Link(PeopleByBirthFile, "by year of birth") + "</li>\n<li>" + Link(PlacesFile, "Places") +
+            ", with who was born, married, died or was buried there</li>\n";
+    if (!tree.sources.empty()) body += "<li>" + Link(SourcesFile, "Sources") + "</li>\n";
+    body += "</ul>\n";
     body += "<h2>Surnames</h2>\n";
     if (surnames.empty()) body += "<p>No people are shown.</p>\n";
     else {
@@ -207,11 +212,6 @@ std::string IndexPage(const Tree& tree, const std::map<std::string, Surname>& su
                     std::to_string(s.people.size()) + "</span></li>\n";
         body += "</ul>\n";
     }
-    body += "<h2>Indexes</h2>\n<ul>\n<li>" + Link(PeopleFile, "Everyone") + ", by name, or " +
-            Link(PeopleByBirthFile, "by year of birth") + "</li>\n<li>" + Link(PlacesFile, "Places") +
-            ", with who was born, married, died or was buried there</li>\n";
-    if (!tree.sources.empty()) body += "<li>" + Link(SourcesFile, "Sources") + "</li>\n";
-    body += "</ul>\n";
     std::vector<RecordNumber> oldest = OldestAncestors(tree);
     if (!oldest.empty()) body += "<h2>Oldest ancestors</h2>\n" + PersonList(tree, oldest);
     return Page(title, tree, body);
