@@ -3,11 +3,13 @@
 # file of one person with a 5 MB note on a single line, which must take time
 # in proportion to its size. Prints "name value" lines, each the median of
 # RUNS runs in milliseconds, wall and CPU time (user and system); royal92 is
-# "n/a" when the file is not at hand.
+# "n/a" when the file is not at hand. With VELMORA_SITE, also the web site of
+# the royal92 tree written by velmora-site into a new folder (site_royal92).
 #
 # usage: bench/gedcom.sh VELMORA-GEDCOM [RUNS]
 #   VELMORA_GEDCOM_SAMPLES  the folder of royal92.ged (default ../shared/gedcom
 #                           beside the project)
+#   VELMORA_SITE            the velmora-site to time (none: not timed)
 set -euo pipefail
 
 TOOL=$(realpath "${1:?usage: $0 VELMORA-GEDCOM [RUNS]}")
@@ -35,13 +37,32 @@ time_import() {
         rm -rf "$WORK/data" && mkdir "$WORK/data"
         { time "$TOOL" import --data "$WORK/data" "$@" "$file" >/dev/null 2>&1; } 2>&1
     done >"$WORK/times"
-    awk '{print $1 * 1000}' "$WORK/times" | median | awk -v n="${name}_ms" '{print n, $1}'
-    awk '{print ($2 + $3) * 1000}' "$WORK/times" | median | awk -v n="${name}_cpu_ms" '{print n, $1}'
+    medians "$name"
+}
+
+# medians NAME: of the "wall user system" seconds in $WORK/times, as NAME_ms and NAME_cpu_ms.
+medians() {
+    awk '{print $1 * 1000}' "$WORK/times" | median | awk -v n="${1}_ms" '{print n, $1}'
+    awk '{print ($2 + $3) * 1000}' "$WORK/times" | median | awk -v n="${1}_cpu_ms" '{print n, $1}'
+}
+
+# time_site: the site of the royal92 tree (imported once) into a new folder.
+time_site() {
+    local TIMEFORMAT='%R %U %S' site
+    site=$(realpath "$VELMORA_SITE")
+    rm -rf "$WORK/data" && mkdir "$WORK/data"
+    "$TOOL" import --data "$WORK/data" --root @I1@ "$SAMPLES/royal92.ged" >/dev/null 2>&1
+    for _ in $(seq "$RUNS"); do
+        rm -rf "$WORK/site"
+        { time "$site" --data "$WORK/data" -o "$WORK/site" 1 >/dev/null 2>&1; } 2>&1
+    done >"$WORK/times"
+    medians site_royal92
 }
 
 if [ -f "$SAMPLES/royal92.ged" ]; then
     time_import gedcom_royal92 "$SAMPLES/royal92.ged" --root @I1@
+    if [ -n "${VELMORA_SITE:-}" ]; then time_site; else printf 'site_royal92_ms n/a\nsite_royal92_cpu_ms n/a\n'; fi
 else
-    printf 'gedcom_royal92_ms n/a\ngedcom_royal92_cpu_ms n/a\n'
+    printf 'gedcom_royal92_ms n/a\ngedcom_royal92_cpu_ms n/a\nsite_royal92_ms n/a\nsite_royal92_cpu_ms n/a\n'
 fi
 time_import gedcom_note5mb "$WORK/note5mb.ged"

@@ -50,3 +50,41 @@ TEST(Dates, ReadOutForPeople) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines cut into mark, date and place; a date this cannot read keeps the
+// whole line, so no place is made of words of the user's own.
+TEST(Dates, LinesSplitIntoMarkDateAndPlace) {
+    struct Split {
+        const char* line;
+        const char* mark;
+        const char* date;
+        const char* place;
+    } cases[] = {
+        {"14 MAR 1848, Bremen", "", "14 MAR 1848", "Bremen"},
+        {"07 JUN 1901, London, England", "", "07 JUN 1901", "London, England"},
+        {"12 MAY 1900 Leeds", "", "12 MAY 1900", "Leeds"},
+        {"ABT 1900 in Kew", "", "ABT 1900", "Kew"},
+        {"BET 1850 AND 1860", "", "BET 1850 AND 1860", ""},
+        {"INT 1850 (after the war), Lyon", "", "INT 1850 (after the war)", "Lyon"},
+        {"bur. 3 JUN 1950, Kensal Green", "bur.", "3 JUN 1950", "Kensal Green"},
+        {"(killed in the war), Verdun", "", "(killed in the war)", "Verdun"},
+        {"(born in the fifties)", "", "(born in the fifties)", ""},
+        {"in Paris", "", "", "Paris"},
+        {"bur.", "bur.", "", ""},
+        {"crem. in Golders Green", "crem.", "", "Golders Green"},
+        {"1900 or 1901, Ohio", "", "1900 or 1901, Ohio", ""},
+        {"Bergen", "", "Bergen", ""},
+        {"", "", "", ""},
+    };
+    for (const Split& c : cases) {
+        SCOPED_TRACE(c.line);
+        dates::Parts parts = dates::Split(c.line);
+        EXPECT_EQ(parts.mark, c.mark);
+        EXPECT_EQ(parts.date, c.date);
+        EXPECT_EQ(parts.place, c.place);
+    }
+}
+
+}  // namespace

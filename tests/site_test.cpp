@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "harness/disk.h"
 #include "harness/scenario.h"
 #include "harness/tree.h"
+#include "links.h"
+#include "pages.h"
 #include "people.h"
 #include "search.h"
 #include "site.h"
@@ -85,11 +88,11 @@ TEST_F(Site, PersonPagesLinkParentsSpousesAndChildren) {
     EXPECT_TRUE(Has(karl, "Father: <a " + LinkTo(f.johann) + ">Johann M\u00fcller</a>"));
     EXPECT_TRUE(Has(karl, "Mother: <a " + LinkTo(f.anna) + ">Anna Schmidt</a>"));
     EXPECT_TRUE(Has(karl, "Marriage 1 with <a " + LinkTo(f.elise) + ">\u00c9lise Dubois</a>"));
-    EXPECT_TRUE(Has(karl, "<dt>Married</dt><dd>1930, Paris</dd>"));
+    EXPECT_TRUE(Has(karl, "<dt>Marriage</dt><dd>1930, <a href=\"places.html#place-5\">Paris</a></dd>"));
     EXPECT_TRUE(Has(karl, "<ol>\n<li><a " + LinkTo(f.laura) + ">Laura M\u00fcller</a>"));
 
     const std::string& johann = files.at(Person(f.johann));
-    EXPECT_TRUE(Has(johann, "<dt>Born</dt><dd>12 MAR 1880, Bremen</dd>"));
+    EXPECT_TRUE(Has(johann, "<dt>Birth</dt><dd>12 March 1880, <a href=\"places.html#place-1\">Bremen</a></dd>"));
     EXPECT_TRUE(Has(johann, "Master baker &amp; &lt;alderman&gt;"));
     EXPECT_TRUE(Has(johann, "No parents are recorded."));
     EXPECT_TRUE(Has(johann, "<a " + LinkTo(f.karl) + ">Karl M\u00fcller</a> <span class=\"years\">1906\u20131980</span>"));
@@ -158,8 +161,13 @@ TEST_F(Site, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
         site::Files files = Build(living);
         for (const auto& [name, page] : files) {
             for (std::size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
-                std::string target = page.substr(at + 6, page.find('"', at + 6) - at - 6);
-                EXPECT_TRUE(files.contains(target)) << name << " links to " << target;
+                std::string href = page.substr(at + 6, page.find('"', at + 6) - at - 6);
+                std::size_t hash = href.find('#');
+                std::string target = hash == 0 ? name : href.substr(0, hash);
+                ASSERT_TRUE(files.contains(target)) << name << " links to " << href;
+                if (hash != std::string::npos) {
+                    EXPECT_TRUE(Has(files.at(target), "id=\"" + href.substr(hash + 1) + "\"")) << name << " links to " << href;
+                }
             }
         }
     }
@@ -169,7 +177,7 @@ TEST_F(Site, EveryLinkOfEveryPageLeadsToAFileOfTheSite) {
 // Tom (living too): her birth, her comments, Tom's birth and comments, the
 // marriage's date and notes. Laura and Tom's names are listed separately.
 const std::vector<std::string> LivingDetails = {
-    "4 JUL 1962", "Munich", "Teacher at the Gymnasium", "3 SEP 1960", "Oslo", "Sailor", "12 JUN 1990",
+    "4 July 1962", "Munich", "Teacher at the Gymnasium", "3 September 1960", "Oslo", "Sailor", "12 June 1990",
     "Wedding on the fjord", "1962", "1960"};
 
 std::vector<std::pair<std::string, std::string>> FilesOnDisk(const std::string& folder) {
@@ -189,8 +197,8 @@ std::vector<std::pair<std::string, std::string>> FilesOnDisk(const std::string& 
 // whose child (linked by the father link alone) was born in 1995.
 struct Unsure {
     std::vector<std::string> details = {"Nina", "Bergen", "Plays the cello", "Otto", "Trondheim", "Retired pilot",
-                                        "Greta", "Lyon", "BET 1920 AND 1930", "Gardener", "Hugo", "Nantes",
-                                        "Carpenter", "Ivy", "3 MAR 1995", "fifties"};
+                                        "Greta", "Lyon", "bet. 1920", "Gardener", "Hugo", "Nantes",
+                                        "Carpenter", "Ivy", "3 March 1995", "1995", "fifties"};
     explicit Unsure(Family& f) {
         test::Tree& t = f.tree;
         int nina = t.Child(f.third, "Baker", "Nina", 'F');
@@ -253,6 +261,146 @@ TEST_F(Site, TextIsEscapedForPagesAndTheSearchIndex) {
     EXPECT_TRUE(Has(files.at("person-1.html"), "<h1>A&quot;&amp;&#39; &lt;/script&gt;&lt;b&gt;</h1>"));
     EXPECT_TRUE(Has(files.at("search-index.js"), R"(["A\"&' \u003c/script>\u003cb>")"));
     EXPECT_EQ(site::JsonString("a\\b\n"), R"("a\\b\u000a")");
+}
+
+// Lifespans keep what the dates say of their years and never read as
+// alive for someone whose death is recorded.
+TEST(SiteLifespan, KeepsQualifiersAndSaysNothingFalse) {
+    struct Case {
+        const char* birth;
+        const char* death;
+        const char* lifespan;
+    } cases[] = {
+        {"1850, Leeds", "1920", "1850\u20131920"},
+        {"ABT 1851", "BEF 1920", "c. 1851 \u2013 bef. 1920"},
+        {"chr. 3 MAR 1850", "bur. 1920, Kew", "1850\u20131920"},
+        {"1900", "(killed in the war)", "b. 1900, died"},
+        {"1900", "deceased", "b. 1900, died"},
+        {"1900", "", "b. 1900"},
+        {"", "1920", "d. 1920"},
+        {"(born in the fifties)", "(killed in the war)", ""},
+        {"BET 1850 AND 1860", "1920", "1850\u20131860 \u2013 1920"},
+    };
+    for (const Case& c : cases) {
+        published::Person p;
+        p.birth = c.birth;
+        p.death = c.death;
+        EXPECT_EQ(site::Lifespan(p), c.lifespan) << c.birth << " / " << c.death;
+    }
+}
+
+// The part of a page from one text to the next (or to its end).
+std::string Part(const std::string& page, const std::string& from, const std::string& to) {
+    std::size_t start = page.find(from);
+    if (start == std::string::npos) return "";
+    return page.substr(start, page.find(to, start + from.size()) - start);
+}
+
+// Where each person's link first stands in a page; npos when it does not.
+std::size_t At(const std::string& page, int record) { return page.find(LinkTo(record)); }
+
+TEST_F(Site, PlacesFamiliesAndEveryoneLeadToThePeopleOfEachEvent) {
+    Family f;
+    // A sister of Karl, and a half brother from Johann's second marriage;
+    // Anna's burial stands in for her death.
+    int greta = f.tree.Child(f.first, "M\x81ller", "Greta", 'F');
+    f.tree.SetField(greta, 6, "1908, Bremen");
+    int second = f.tree.Couple(f.johann, f.tree.Person("Vogel", "Marie", 'F'));
+    int otto = f.tree.Child(second, "M\x81ller", "Otto");
+    f.tree.SetField(otto, 7, "1970");
+    f.tree.SetField(f.anna, 7, "bur. 1958, Hamburg");
+    Load(f.tree);
+    site::Files files = Build(site::Living::Full);
+
+    // Each place with its events by year, every person and family linked.
+    std::string bremen = Part(files.at("places.html"), "<h2>Bremen</h2>", "</section>");
+    ASSERT_NE(bremen, "");
+    EXPECT_LT(At(bremen, f.johann), bremen.find("Birth, 12 March 1880"));
+    EXPECT_LT(bremen.find("Birth, 12 March 1880"), bremen.find("<a href=\"" + site::FamilyFile(f.first) + "\">Marriage</a>, 1905"));
+    EXPECT_LT(bremen.find("Marriage</a>, 1905"), At(bremen, greta));
+    EXPECT_NE(At(bremen, f.anna), std::string::npos);  // married there
+    std::string hamburg = Part(files.at("places.html"), "<h2>Hamburg</h2>", "</section>");
+    EXPECT_TRUE(Has(hamburg, "Anna Schmidt</a> <span class=\"years\">1885\u20131958</span>: Burial, 1958"));
+
+    // The person page: events with their places linked, brothers and
+    // sisters, the parents' family and each marriage's family.
+    const std::string& anna = files.at(Person(f.anna));
+    EXPECT_TRUE(Has(anna, "<dt>Burial</dt><dd>1958, <a href=\"places.html#place-2\">Hamburg</a></dd>"));
+    const std::string& karl = files.at(Person(f.karl));
+    std::string siblings = Part(karl, "<h2>Brothers and sisters</h2>", "<h2>");
+    EXPECT_LT(At(siblings, greta), siblings.find("Half brothers and sisters"));
+    EXPECT_GT(At(siblings, otto), siblings.find("Half brothers and sisters"));
+    EXPECT_TRUE(Has(karl, "<a href=\"" + site::FamilyFile(f.first) + "\">The parents\u2019 family</a>"));
+    EXPECT_TRUE(Has(karl, "<a href=\"" + site::FamilyFile(f.second) + "\">The family</a>"));
+
+    // The family page: the couple, their marriage, their children.
+    const std::string& family = files.at(site::FamilyFile(f.second));
+    EXPECT_TRUE(Has(family, "<h1>Karl M\u00fcller and \u00c9lise Dubois</h1>"));
+    EXPECT_TRUE(Has(family, "<dt>Marriage</dt><dd>1930, <a href=\"places.html#place-5\">Paris</a></dd>"));
+    EXPECT_TRUE(Has(family, "<ol>\n<li><a " + LinkTo(f.laura) + ">Laura M\u00fcller</a> <span class=\"years\">b. 1962</span>"));
+
+    // Everyone by name (surname first) and by year of birth.
+    const std::string& byName = files.at("people.html");
+    EXPECT_TRUE(Has(byName, ">M\u00fcller, Johann</a>"));
+    std::vector<int> names = {f.paul, f.tom, f.elise, greta, f.johann, f.karl, f.laura, otto, f.anna};
+    for (std::size_t i = 1; i < names.size(); ++i) EXPECT_LT(At(byName, names[i - 1]), At(byName, names[i])) << i;
+    const std::string& byBirth = files.at("people-by-birth.html");
+    std::vector<int> births = {f.johann, f.anna, f.karl, greta, f.elise, f.tom, f.laura, f.paul, otto};
+    for (std::size_t i = 1; i < births.size(); ++i) EXPECT_LT(At(byBirth, births[i - 1]), At(byBirth, births[i])) << i;
+    EXPECT_GT(At(byBirth, otto), byBirth.find("<h2>Year of birth unknown</h2>"));
+
+    // No source is cited, so there is no sources page and no link to one.
+    for (const auto& [name, page] : files) EXPECT_FALSE(Has(page, "sources.html")) << name;
+}
+
+// The sources an event cites are listed on the person's page, each linked
+// to its entry on the sources page.
+TEST_F(Site, SourcesCitedByEventsAreListedAndLinked) {
+    Family f;
+    Load(f.tree);
+    published::Tree tree = published::Publish("Sources", site::Living::Full, ThisYear);
+    tree.sources.push_back({"Parish book of Bremen", "Baptisms 1880-1890"});
+    tree.people[static_cast<std::size_t>(f.johann)].events[0].sources.push_back(0);
+    site::Files files;
+    site::AddPages(tree, files);
+    const std::string& johann = files.at(Person(f.johann));
+    EXPECT_TRUE(Has(johann, "Bremen</a> <sup><a href=\"sources.html#source-1\">[1]</a></sup></dd>"));
+    EXPECT_TRUE(Has(johann, "<h2>Sources</h2>\n<ul>\n<li><a href=\"sources.html#source-1\">Parish book of Bremen</a>"));
+    EXPECT_TRUE(Has(files.at("sources.html"), "<li id=\"source-1\"><strong>Parish book of Bremen</strong><br>\nBaptisms 1880-1890"));
+    EXPECT_TRUE(Has(files.at("index.html"), "<a href=\"sources.html\">Sources</a>"));
+}
+
+// The people listed by an index, by their links.
+std::set<int> Linked(const std::string& text, const std::string& prefix = "person-") {
+    std::set<int> people;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+        people.insert(std::atoi(text.c_str() + at + prefix.size()));
+    return people;
+}
+
+// The places index, everyone (both orders) and the search index list
+// exactly the people the living rule publishes: by name when it shows
+// their names, in the places index only when it shows their events.
+TEST_F(Site, IndexesListExactlyThePeopleThePrivacyRulePublishes) {
+    Family f;
+    Unsure unsure(f);
+    Load(f.tree);
+    const std::set<int> dead = {f.johann, f.anna, f.karl, f.elise, f.paul};
+    const std::set<int> placed = {f.johann, f.anna, f.karl, f.elise};  // Paul's events name no place
+    site::Files hide = Build(site::Living::Hide);
+    EXPECT_EQ(Linked(hide.at("people.html")), dead);
+    EXPECT_EQ(Linked(hide.at("people-by-birth.html")), dead);
+    EXPECT_EQ(Linked(hide.at("search-index.js")), dead);
+    EXPECT_EQ(Linked(hide.at("places.html")), placed);
+    EXPECT_FALSE(hide.contains(site::FamilyFile(f.third)));  // Tom and Laura, both living
+
+    // By name: Laura and Tom are listed, but no event of theirs places them.
+    site::Files names = Build(site::Living::Names);
+    std::set<int> named = Linked(names.at("people.html"));
+    EXPECT_TRUE(named.contains(f.laura) && named.contains(f.tom));
+    EXPECT_EQ(Linked(names.at("search-index.js")), named);
+    EXPECT_EQ(Linked(names.at("people-by-birth.html")), named);
+    EXPECT_EQ(Linked(names.at("places.html")), placed);
 }
 
 class SiteFolder : public Site {
@@ -362,6 +510,10 @@ TEST_F(Site, CommandLine) {
     EXPECT_TRUE(Has(s.ReadFile("out/" + Person(f.laura)), "Laura"));
     EXPECT_TRUE(Has(s.ReadFile("out/index.html"), "<h1>Seven</h1>"));
     EXPECT_TRUE(Has(s.ReadFile("tree7.vlm"), "Laura"));  // the tree file is as it was
+    // Every page the run wrote is its own to the next run (its manifest
+    // names them all).
+    Outcome again = Tool({"--data", s.Path(""), "-o", s.Path("out"), "7"});
+    EXPECT_EQ(again.code, site::ExitDone) << again.err;
 
     EXPECT_TRUE(Has(Tool({"--help"}).out, "Usage: velmora-site"));
     EXPECT_TRUE(Has(Tool({"--version"}).out, "velmora-site 1."));
@@ -377,6 +529,7 @@ TEST_F(Site, CommandLine) {
         {{"--data", s.Path(""), "-o", s.Path("x"), "8"}, site::ExitBadInput, "tree 8 is not in"},
         {{"-o", s.Path("x"), s.Path("missing.vlm")}, site::ExitBadInput, "cannot read the tree file"},
         {{"-o", s.Path("x"), s.Path("passwd")}, site::ExitBadInput, "passwd is not a tree file"},
+        {{"-o", s.Path("x"), "/etc/passwd"}, site::ExitBadInput, "/etc/passwd is not a tree file"},
     };
     // A file of another kind given as a tree: lines, a blank one among them,
     // and not one record.

@@ -193,4 +193,57 @@ std::string Year(const std::string& text) {
     return qualifier.empty() ? first : qualifier + " " + first;
 }
 
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == ',')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == ',')) text.remove_suffix(1);
+    return text;
+}
+
+// The place after a date: ", London", " London", " in London", " at Kew".
+std::string_view PlaceAfter(std::string_view rest) {
+    rest = Trim(rest);
+    if (rest.starts_with("in ") || rest.starts_with("at ")) rest.remove_prefix(3);
+    return Trim(rest);
+}
+
+}  // namespace
+
+Parts Split(const std::string& text) {
+    std::string_view line = Trim(text);
+    for (std::string_view mark : Marks)
+        if (line == mark) return {std::string(mark), {}, {}};
+    Parts parts;
+    parts.mark = Trim(SplitMark(line));
+    std::string_view words, rest;
+    if (Phrase(line, words, rest)) {
+        parts.date = line.substr(0, line.size() - rest.size());
+        parts.place = PlaceAfter(rest);
+        return parts;
+    }
+    if (line.starts_with("in ")) {
+        parts.place = PlaceAfter(line);
+        return parts;
+    }
+    std::vector<std::string_view> all = Words(line);
+    std::size_t used = 0;
+    if (ReadDate(all, used, Months::Short).empty()) {
+        parts.date = line;
+        return parts;
+    }
+    auto end = static_cast<std::size_t>(all[used - 1].data() + all[used - 1].size() - line.data());
+    rest = line.substr(end);
+    // The words of an interpreted date belong to it: "INT 1850 (after the war)".
+    std::size_t open = rest.find_first_not_of(' ');
+    std::size_t close = rest.find(')');
+    if (open != std::string_view::npos && rest[open] == '(' && close != std::string_view::npos) {
+        end += close + 1;
+        rest = line.substr(end);
+    }
+    parts.date = Trim(line.substr(0, end));
+    parts.place = PlaceAfter(rest);
+    return parts;
+}
+
 }  // namespace dates

@@ -23,4 +23,14 @@ std::string Readable(const std::string& line, Months months);
 // year in words this knows (a phrase, or no date).
 std::string Year(const std::string& line);
 
+// An event line in its parts: the mark of the event that stands in for it
+// ("bur."), the date as written (GEDCOM words, a phrase in brackets, or
+// words of the user's own) and the place ("London, England"; "in Paris" is
+// a place alone). A line whose date this cannot read keeps it all as its
+// date, so that no place is made up of it.
+struct Parts {
+    std::string mark, date, place;
+};
+Parts Split(const std::string& line);
+
 }  // namespace dates

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <unordered_map>
 
+#include "chart/dates.h"
 #include "platform/system.h"
 #include "store/text.h"
 
@@ -222,6 +224,45 @@ bool PossiblyLiving(const Tree& tree, const Children& children, const Person& p,
     return !born || *born >= year - LivingYears;
 }
 
+// ---- Events ----
+
+// The event a line stands for: its own kind, or the kind of the event whose
+// mark it carries ("bur. 1950" is a burial).
+struct LineKind {
+    std::string_view mark, kind;
+};
+constexpr LineKind BirthKinds[] = {{"", "Birth"}, {"chr.", "Christening"}, {"bapt.", "Baptism"}};
+constexpr LineKind DeathKinds[] = {{"", "Death"}, {"bur.", "Burial"}, {"crem.", "Cremation"}};
+constexpr LineKind MarriageKinds[] = {{"", "Marriage"}};
+constexpr LineKind DivorceKinds[] = {{"", "Divorce"}};
+
+// The words an import writes for an event known to have happened with no
+// date or place: the event itself says them.
+bool BareWords(const std::string& date) { return date == "deceased" || date == "married" || date == "divorced"; }
+
+void AddLineEvent(std::vector<Event>& events, const std::string& line, std::span<const LineKind> kinds) {
+    if (line.empty()) return;
+    dates::Parts parts = dates::Split(line);
+    Event event{std::string(kinds[0].kind), parts.date, parts.place, {}, {}};
+    for (const LineKind& k : kinds)
+        if (k.mark == parts.mark) event.kind = k.kind;
+    if (BareWords(event.date)) event.date.clear();
+    events.push_back(std::move(event));
+}
+
+// The events of the tree's own lines. Events from elsewhere go after these,
+// before Redact, which takes them out with the other details.
+void AddLineEvents(Tree& tree) {
+    for (Person& p : tree.people) {
+        AddLineEvent(p.events, p.birth, BirthKinds);
+        AddLineEvent(p.events, p.death, DeathKinds);
+    }
+    for (Couple& c : tree.couples) {
+        AddLineEvent(c.events, c.marriage, MarriageKinds);
+        AddLineEvent(c.events, c.divorce, DivorceKinds);
+    }
+}
+
 // ---- What is published ----
 
 void TakeOutDetails(Person& p) {
@@ -229,6 +270,7 @@ void TakeOutDetails(Person& p) {
     p.birth.clear();
     p.death.clear();
     p.comments.clear();
+    p.events.clear();
     p.birthYear = 0;
 }
 
@@ -243,6 +285,33 @@ void Hide(Person& p) {
     p.father = p.mother = p.parents = 0;
     p.marriages.clear();
     p.problems.clear();
+}
+
+// Only the sources that a published event cites stay, renumbered in their
+// order: a source cited for a hidden person alone says something of them.
+void KeepCitedSources(Tree& tree) {
+    std::vector<Event*> events;
+    for (Person& p : tree.people)
+        for (Event& e : p.events) events.push_back(&e);
+    for (Couple& c : tree.couples)
+        for (Event& e : c.events) events.push_back(&e);
+    std::vector<std::size_t> number(tree.sources.size(), 0);  // new index + 1
+    for (Event* e : events)
+        for (std::size_t s : e->sources)
+            if (s < number.size()) number[s] = 1;
+    std::vector<Source> kept;
+    for (std::size_t s = 0; s < number.size(); ++s)
+        if (number[s]) {
+            kept.push_back(std::move(tree.sources[s]));
+            number[s] = kept.size();
+        }
+    for (Event* e : events) {
+        std::vector<std::size_t> cited;
+        for (std::size_t s : e->sources)
+            if (s < number.size()) cited.push_back(number[s] - 1);
+        e->sources = std::move(cited);
+    }
+    tree.sources = std::move(kept);
 }
 
 void Redact(Tree& tree, Living living, int year) {
@@ -265,8 +334,10 @@ void Redact(Tree& tree, Living living, int year) {
         c.marriage.clear();
         c.divorce.clear();
         c.notes.clear();
+        c.events.clear();
         if (c.shown == Shown::Hidden) c.problems.clear();
     }
+    KeepCitedSources(tree);
 }
 
 }  // namespace
@@ -350,6 +421,7 @@ Tree Publish(const std::string& description, Living living, int year) {
     }
     CheckLinks(tree, links);
     FindParents(tree, links);
+    AddLineEvents(tree);
     Redact(tree, living, year);
     return tree;
 }

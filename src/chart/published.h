@@ -74,6 +74,23 @@ int YearOf(const std::string& date);
 
 // ---- The view ----
 
+// One event of a person or a marriage, with what is known of it. The tree's
+// own lines give the birth, death, marriage and divorce (or the christening,
+// burial ... that stands in for them); more events and sources are added to
+// these lists where the tree has more.
+struct Event {
+    std::string kind;                  // "Birth", "Burial", "Marriage", ...
+    std::string date;                  // as the tree writes it: GEDCOM words or a phrase
+    std::string place;                 // "" when none is known
+    std::string details;               // what else is said of it
+    std::vector<std::size_t> sources;  // the sources cited for it: indexes into Tree::sources
+};
+
+// A source the events cite: its title and what it says of itself.
+struct Source {
+    std::string title, text;
+};
+
 struct Person {
     RecordNumber record = 0;
     std::string first, middle, last, maiden;  // UTF-8; "Living" as first when hidden
@@ -83,6 +100,7 @@ struct Person {
     RecordNumber father = 0, mother = 0;
     RecordNumber parents = 0;                 // the couple that lists the person as a child
     std::vector<RecordNumber> marriages;      // couples, in the spouse chain's order
+    std::vector<Event> events;                // birth and death first, as the lines hold them
     int birthYear = 0;                        // YearOf(birth)
     bool possiblyLiving = false;              // the living rule's answer
     Shown shown = Shown::All;
@@ -100,7 +118,8 @@ struct Couple {
     std::string marriage, divorce;
     std::vector<std::string> notes;
     std::vector<RecordNumber> children;
-    Shown shown = Shown::All;  // the least the partners are shown
+    std::vector<Event> events;  // marriage and divorce first, as the lines hold them
+    Shown shown = Shown::All;   // the least the partners are shown
     std::vector<std::string> problems;
 };
 
@@ -109,6 +128,7 @@ struct Tree {
     Living living = Living::Full;
     std::vector<Person> people;   // by record number; record 0 where no person is
     std::vector<Couple> couples;  // by record number; record 0 where no couple is
+    std::vector<Source> sources;  // every source an event of the view cites
 
     const Person* PersonAt(RecordNumber r) const;
     const Couple* CoupleAt(RecordNumber r) const;

@@ -6,17 +6,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chart/dates.h"
 #include "chart/family.h"
 #include "chart/layout.h"
 #include "html.h"
-#include "pages.h"
+#include "links.h"
 
 namespace site {
 
 namespace {
 
 constexpr int Generations = 4;  // the person and three generations up
-constexpr double FontSize = 12, LineHeight = 15, Padding = 6;
+constexpr double FontSize = 14, LineHeight = 18, Padding = 6;
 
 // Unicode characters in a UTF-8 text (continuation bytes not counted).
 std::size_t Characters(const std::string& text) {
@@ -58,9 +59,15 @@ std::string Box(const chart::Family& family, const chart::Box& box) {
 std::string AncestorsChart(const Tree& tree, const Person& person) {
     chart::Family family = chart::ReadAncestors(tree, person.record, Generations);
     if (family.nodes.size() < 2) return {};
+    for (chart::Node& node : family.nodes)  // dates in words, as on the pages
+        for (std::string* line : {&node.person.birth, &node.person.death})
+            *line = dates::Readable(*line, dates::Months::Short);
     chart::TreeLayout layout = chart::LayoutAncestors(family, Measure, chart::Spacing{8, 24});
     std::string width = Number(layout.size.width + 1), height = Number(layout.size.height + 1);
-    std::string svg = "<figure class=\"chart\">\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + width +
+    // The chart keeps its size and scrolls sideways in its box where the
+    // screen is narrower; the box takes the keyboard for that.
+    std::string svg = "<figure class=\"chart\">\n<section class=\"chart-box\" tabindex=\"0\" "
+                      "aria-labelledby=\"chart-caption\">\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + width +
                       " " + height + "\" width=\"" + width + "\" height=\"" + height +
                       "\" aria-labelledby=\"chart-caption\">\n";
     for (const chart::Polyline& line : layout.lines) {
@@ -70,7 +77,7 @@ std::string AncestorsChart(const Tree& tree, const Person& person) {
         svg += "/>\n";
     }
     for (const chart::Box& box : layout.boxes) svg += Box(family, box);
-    return svg + "</svg>\n<figcaption id=\"chart-caption\">Ancestors of " + Escape(ShownName(person)) +
+    return svg + "</svg>\n</section>\n<figcaption id=\"chart-caption\">Ancestors of " + Escape(ShownName(person)) +
            "</figcaption>\n</figure>\n";
 }
 

@@ -1,5 +1,7 @@
 #include "html.h"
 
+#include "links.h"
+
 namespace site {
 
 std::string Escape(std::string_view text) {
@@ -22,9 +24,20 @@ std::string Link(const std::string& href, const std::string& text) {
     return "<a href=\"" + Escape(href) + "\">" + Escape(text) + "</a>";
 }
 
+namespace {
+
+std::string Navigation(const Tree& tree) {
+    std::string nav = "<nav aria-label=\"Indexes\">\n<ul>\n<li>" + Link(PeopleFile, "Everyone") + "</li>\n<li>" +
+                      Link(PlacesFile, "Places") + "</li>\n";
+    if (!tree.sources.empty()) nav += "<li>" + Link(SourcesFile, "Sources") + "</li>\n";
+    return nav + "</ul>\n</nav>\n";
+}
+
+}  // namespace
+
 // The search box is hidden until the script shows it: without script the
-// surname index on the first page leads to everybody.
-std::string Page(const std::string& title, const std::string& treeName, const std::string& body) {
+// indexes lead to everybody.
+std::string Page(const std::string& title, const Tree& tree, const std::string& body) {
     std::string page;
     page.reserve(body.size() + 1200);
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -33,12 +46,12 @@ std::string Page(const std::string& title, const std::string& treeName, const st
     page += "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n"
             "<script src=\"search-index.js\" defer></script>\n"
             "<script src=\"search.js\" defer></script>\n</head>\n<body>\n<header>\n<p class=\"tree\">";
-    page += Link("index.html", treeName);
-    page += "</p>\n<form class=\"search\" role=\"search\" hidden>\n"
+    page += Link("index.html", Title(tree));
+    page += "</p>\n" + Navigation(tree) + "<form class=\"search\" role=\"search\" hidden>\n"
             "<label for=\"find\">Find a person</label>\n"
             "<input id=\"find\" type=\"search\" autocomplete=\"off\">\n"
             "<button type=\"submit\">Go</button>\n"
-            "<ul id=\"found\" aria-live=\"polite\"></ul>\n</form>\n</header>\n<main>\n";
+            "<div class=\"results\">\n<p class=\"found\" aria-live=\"polite\"></p>\n<ul id=\"found\"></ul>\n</div>\n</form>\n</header>\n<main>\n";
     page += body;
     page += "</main>\n<footer>\n<p>Made with velmora-site.</p>\n</footer>\n</body>\n</html>\n";
     return page;

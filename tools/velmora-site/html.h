@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "people.h"
+
 namespace site {
 
 // Text for an element or an attribute value: & < > " ' escaped.
@@ -13,7 +15,8 @@ std::string Escape(std::string_view text);
 std::string Link(const std::string& href, const std::string& text);
 
 // A whole page: head (title, stylesheet, the search scripts), the header
-// with the tree's name and the search box, body inside main, the footer.
-std::string Page(const std::string& title, const std::string& treeName, const std::string& body);
+// with the tree's name, the links to the indexes and the search box, body
+// inside main, the footer.
+std::string Page(const std::string& title, const Tree& tree, const std::string& body);
 
 }  // namespace site

@@ -11,6 +11,7 @@
 namespace site {
 
 using published::Couple;
+using published::Event;
 using published::Person;
 using published::PartnerOf;
 using published::Shown;
@@ -25,8 +26,15 @@ inline bool Listed(const Person& person) { return person.shown != Shown::Hidden;
 // person), or "Unknown" when all are blank.
 std::string ShownName(const Person& person);
 
-// "1850–1920", "1850–", "–1920" or "" from the years of the birth and death
-// lines the view holds.
+// The years of a life, qualifiers kept: "1850–1920", "c. 1851 – bef. 1920",
+// "b. 1850" (no death recorded), "d. 1920" (no year of birth), "b. 1900,
+// died" (a death recorded without a year: a phrase, a burial with no date),
+// or "" when no year is known. Nothing in it reads as alive for someone
+// whose death is recorded.
 std::string Lifespan(const Person& person);
+
+// The date of an event in words ("14 March 1848", "c. 1851", "killed in
+// the war"); "" when it has none.
+std::string EventDate(const Event& event);
 
 }  // namespace site

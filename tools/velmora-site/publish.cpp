@@ -21,7 +21,8 @@ constexpr const char* ManifestName = ".velmora-site";
 // manifest cannot make the tool remove or replace anything else.
 bool IsSiteFileName(const std::string& name) {
     static const std::regex Pattern(
-        R"((index\.html|style\.css|search\.js|search-index\.js|person-[0-9]+\.html|surname-[a-z0-9_]+\.html))");
+        R"((index\.html|style\.css|search\.js|search-index\.js|places\.html|people\.html|people-by-birth\.html|sources\.html|)"
+        R"(person-[0-9]+\.html|family-[0-9]+\.html|surname-[a-z0-9_]+\.html))");
     return std::regex_match(name, Pattern);
 }
 

@@ -1,30 +1,38 @@
 #include "search.h"
 
-#include "pages.h"
+#include "links.h"
 
 namespace site {
 
 namespace {
 
 // Typing filters the index by every word typed, in any part of the name,
-// without regard to case or accents; Enter opens the first person found.
+// without regard to case, accents or the spelling of letters such as ß
+// ("grosse" finds "Größe"); every match is listed, the list scrolling in
+// its box. Enter opens the first person found.
 constexpr const char* SearchScript = R"js("use strict";
 (function () {
   var form = document.querySelector("form.search");
   var people = window.velmoraPeople;
   if (!form || !people) return;
   var input = form.querySelector("input");
+  var count = form.querySelector(".found");
   var list = form.querySelector("ul");
+  var letters = { "\u00df": "ss", "\u00e6": "ae", "\u0153": "oe", "\u00f8": "o", "\u0111": "d", "\u0142": "l",
+    "\u00fe": "th", "\u00f0": "d", "\u0131": "i" };
   var fold = function (text) {
-    return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+    return text.normalize("NFKD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
+      .replace(/[\u00df\u00e6\u0153\u00f8\u0111\u0142\u00fe\u00f0\u0131]/g, function (c) { return letters[c]; });
   };
   var names = people.map(function (p) { return fold(p[0] + " " + p[3]); });
   var show = function () {
     var words = fold(input.value).split(/\s+/).filter(Boolean);
     list.textContent = "";
+    count.textContent = "";
     if (!words.length) return;
+    var items = document.createDocumentFragment();
     var shown = 0;
-    for (var i = 0; i < people.length && shown < 20; i++) {
+    for (var i = 0; i < people.length; i++) {
       if (!words.every(function (w) { return names[i].indexOf(w) >= 0; })) continue;
       var link = document.createElement("a");
       link.href = people[i][1];
@@ -37,14 +45,11 @@ constexpr const char* SearchScript = R"js("use strict";
         years.textContent = people[i][2];
         item.append(" ", years);
       }
-      list.appendChild(item);
+      items.appendChild(item);
       shown++;
     }
-    if (!shown) {
-      var none = document.createElement("li");
-      none.textContent = "Nobody found";
-      list.appendChild(none);
-    }
+    list.appendChild(items);
+    count.textContent = shown === 0 ? "Nobody found" : shown === 1 ? "1 person found" : shown + " people found";
   };
   input.addEventListener("input", show);
   form.addEventListener("submit", function (event) {
@@ -71,6 +76,7 @@ body {
   max-width: 46rem;
   padding: 0 1rem;
   font: 1.0625rem/1.5 Georgia, "DejaVu Serif", serif;
+  overflow-wrap: break-word;
   color: var(--ink);
   background: var(--paper);
 }
@@ -98,32 +104,39 @@ dl.facts dt { font-weight: bold; }
 dl.facts dd { margin: 0; }
 ul.surnames { columns: 12rem; padding-left: 1.2rem; }
 figure.chart { margin: 0.5rem 0; }
-figure.chart svg { display: block; max-width: 100%; height: auto; }
+figure.chart .chart-box { overflow-x: auto; border: 1px solid var(--line); background: #fff; }
+figure.chart svg { display: block; max-width: none; }
 figure.chart rect { fill: #fff; stroke: var(--line); }
 figure.chart a rect { stroke: var(--link); }
 figure.chart polyline { fill: none; stroke: var(--muted); }
-figure.chart text { font: 12px "DejaVu Sans", sans-serif; fill: var(--ink); }
+figure.chart text { font: 14px "DejaVu Sans", sans-serif; fill: var(--ink); }
 figure.chart a text.name { fill: var(--link); text-decoration: underline; }
 figure.chart figcaption { color: var(--muted); font-size: 0.9rem; }
 form.search { position: relative; }
 form.search label { margin-right: 0.5rem; }
 form.search input { font: inherit; padding: 0.25rem 0.5rem; width: 14rem; max-width: 70%; }
 form.search button { font: inherit; padding: 0.25rem 0.6rem; }
-form.search ul {
-  list-style: none;
-  margin: 0.25rem 0 0;
-  padding: 0;
+form.search .results {
   position: absolute;
   right: 0;
   z-index: 1;
   min-width: 100%;
+  max-width: calc(100vw - 2rem);
+  max-height: 60vh;
+  overflow-y: auto;
+  margin-top: 0.25rem;
   background: var(--paper);
 }
-form.search ul:not(:empty) { border: 1px solid var(--line); padding: 0.25rem 0.5rem; }
+form.search .results:has(.found:not(:empty)) { border: 1px solid var(--line); padding: 0.25rem 0.5rem; }
+form.search .found { margin: 0; color: var(--muted); }
+form.search ul { list-style: none; margin: 0; padding: 0; }
+nav ul { list-style: none; margin: 0; padding: 0; display: flex; flex-wrap: wrap; gap: 0.25rem 1rem; }
+ul.contents { margin: 0.5rem 0 1rem; }
 footer { margin-top: 2rem; padding: 0.75rem 0; border-top: 1px solid var(--line); color: var(--muted); font-size: 0.9rem; }
 @media print {
   body { max-width: none; background: #fff; color: #000; font-size: 11pt; }
-  form.search, footer { display: none; }
+  form.search, footer, nav { display: none; }
+  figure.chart .chart-box { overflow: visible; border: none; }
   a { color: inherit; text-decoration: none; }
   h2, h3 { break-after: avoid; }
   section { break-inside: avoid; }
