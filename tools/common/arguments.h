@@ -10,18 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/options.h"
 #include "platform/platform.h"
 #include "store/records.h"
 
 namespace tool {
 
-constexpr int ExitDone = 0;
-constexpr int ExitBadInput = 1;
-constexpr int ExitBadUsage = 2;
-
-// The value of the option args[i], written "NAME=VALUE" or "NAME VALUE"
-// (then i moves on to the value), into value. Returns an error text.
-std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& value);
+using cli::ExitBadInput;
+using cli::ExitBadUsage;
+using cli::ExitDone;
 
 // The data directory: data (--data) when given, else the one CONFIG.VLM in
 // the current folder names, else the current folder; family.vlm is read

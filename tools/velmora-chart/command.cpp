@@ -7,55 +7,96 @@
 #include <string>
 
 #include "arguments.h"
+#include "cli/options.h"
 #include "chart.h"
 #include "platform/platform.h"
 #include "chart/published.h"
 #include "store/records.h"
+#include "version.h"
 
 namespace velmora_chart {
 
 namespace {
 
-constexpr const char* Program = "velmora-chart";
+constexpr cli::Argument ChartArguments[] = {{cli::Complete::Tree}, {cli::Complete::Nothing}};
+constexpr cli::Command Commands[] = {
+    {"ancestors", ChartArguments}, {"descendants", ChartArguments}, {"fan", ChartArguments}};
 
-constexpr const char* Usage =
-    "Usage: velmora-chart ancestors   [OPTIONS] TREE PERSON\n"
-    "       velmora-chart descendants [OPTIONS] TREE PERSON\n"
-    "       velmora-chart fan         [OPTIONS] TREE PERSON\n"
-    "\n"
-    "Draws a family tree chart of PERSON of tree TREE.\n"
-    "\n"
-    "  ancestors    the person at the left, each generation of ancestors one\n"
-    "               column further right, parents centred on their child\n"
-    "  descendants  top down: the person, the spouses in marriage order with\n"
-    "               the marriage dates, and the children under each couple\n"
-    "  fan          the ancestors in rings around the person; with\n"
-    "               --descendants the descendants in rings\n"
-    "\n"
-    "TREE is a tree number of the data directory or the path of a tree file;\n"
-    "PERSON a record number or a full name (first and last, or first, middle\n"
-    "and last). A name that fits several people is refused with their record\n"
-    "numbers.\n"
-    "\n"
-    "Options:\n"
-    "  -o FILE            the picture to write: FILE.svg, FILE.pdf or FILE.png;\n"
-    "                     without -o, or with -o -, the chart goes to standard\n"
-    "                     output as text (an ancestors fan as a pedigree, a\n"
-    "                     descendants fan as the descendants)\n"
-    "  --generations N    generations shown, the person's included (1 to 99;\n"
-    "                     default 5)\n"
-    "  --degrees D        the fan's span: 180 (default), 270 or 360\n"
-    "  --descendants      fan: the person's descendants instead of ancestors\n"
-    "  --dpi N            a PNG's resolution, 10 to 1200 (default 96)\n"
-    "  --living MODE      people who may be living (see below): full (the\n"
-    "                     default) draws everything, names their names only,\n"
-    "                     hide a box \"Living\" with nothing of theirs, not\n"
-    "                     even their parents, spouses or children\n"
-    "  --data DIR         the folder of family.vlm and the tree files; by default\n"
-    "                     the data directory of CONFIG.VLM in the current folder,\n"
-    "                     else the current folder\n"
-    "  --help             this text\n"
-    "  --version          the version\n"
+constexpr cli::Option OptionTable[] = {
+    {.name = "-o",
+     .value = "FILE",
+     .help = "the picture to write: FILE.svg, FILE.pdf or FILE.png;\n"
+             "without -o, or with -o -, the chart goes to standard\n"
+             "output as text (an ancestors fan as a pedigree, a\n"
+             "descendants fan as the descendants)",
+     .commands = "ancestors descendants fan",
+     .complete = cli::Complete::Files,
+     .words = "svg pdf png"},
+    {.name = "--generations",
+     .value = "N",
+     .help = "generations shown, the person's included (1 to 99;\n"
+             "default 5)",
+     .commands = "ancestors descendants fan"},
+    {.name = "--degrees",
+     .value = "D",
+     .help = "the fan's span: 180 (default), 270 or 360",
+     .commands = "fan",
+     .complete = cli::Complete::Words,
+     .words = "180 270 360"},
+    {.name = "--descendants", .help = "fan: the person's descendants instead of ancestors", .commands = "fan"},
+    {.name = "--dpi",
+     .value = "N",
+     .help = "a PNG's resolution, 10 to 1200 (default 96)",
+     .commands = "ancestors descendants fan"},
+    {.name = "--living",
+     .value = "MODE",
+     .help = "people who may be living (see below): full (the\n"
+             "default) draws everything, names their names only,\n"
+             "hide a box \"Living\" with nothing of theirs, not\n"
+             "even their parents, spouses or children",
+     .commands = "ancestors descendants fan",
+     .complete = cli::Complete::Words,
+     .words = "hide names full"},
+    {.name = "--data",
+     .value = "DIR",
+     .help = "the folder of family.vlm and the tree files; by default\n"
+             "the data directory of CONFIG.VLM in the current folder,\n"
+             "else the current folder",
+     .commands = "ancestors descendants fan",
+     .complete = cli::Complete::Directory},
+    {.name = "--help", .shortName = "-h", .help = "this text"},
+    {.name = "--version", .help = "the version", .commands = "-"},
+};
+
+constexpr cli::Program CommandLineOf{
+    .name = "velmora-chart",
+    .usage = "Usage: velmora-chart ancestors   [OPTIONS] TREE PERSON\n"
+             "       velmora-chart descendants [OPTIONS] TREE PERSON\n"
+             "       velmora-chart fan         [OPTIONS] TREE PERSON\n"
+             "\n"
+             "Draws a family tree chart of PERSON of tree TREE.\n"
+             "\n"
+             "  ancestors    the person at the left, each generation of ancestors one\n"
+             "               column further right, parents centred on their child\n"
+             "  descendants  top down: the person, the spouses in marriage order with\n"
+             "               the marriage dates, and the children under each couple\n"
+             "  fan          the ancestors in rings around the person; with\n"
+             "               --descendants the descendants in rings\n"
+             "\n"
+             "TREE is a tree number of the data directory or the path of a tree file;\n"
+             "PERSON a record number or a full name (first and last, or first, middle\n"
+             "and last). A name that fits several people is refused with their record\n"
+             "numbers.\n"
+             "\n",
+    .options = OptionTable,
+    .commands = Commands,
+    .helpColumn = 21,
+};
+
+constexpr std::string_view Program = CommandLineOf.name;
+
+// Between the options and the rule of who may be living.
+constexpr const char* UsageMiddle =
     "\n"
     "A person reached twice is drawn each time, marked \"again\"; a loop of\n"
     "links stops at the repeat, marked \"loop\". Broken links are left out and\n"
@@ -71,39 +112,13 @@ struct Arguments {
     std::string command;
     std::vector<std::string> positional;
     std::optional<std::string> output, generations, degrees, dpi, data, living;
-    bool descendants = false, help = false, version = false;
+    bool descendants = false;
 };
 
-// Options as "--name VALUE", "--name=VALUE" and "-o FILE". Returns an error.
-std::string Parse(const std::vector<std::string>& args, Arguments& a) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            a.help = true;
-        } else if (arg == "--version") {
-            a.version = true;
-        } else if (arg == "--descendants") {
-            a.descendants = true;
-        } else if (arg.starts_with("--") || arg == "-o") {
-            std::string name = arg.substr(0, arg.find('='));
-            std::optional<std::string>* slot = name == "-o"              ? &a.output
-                                               : name == "--generations" ? &a.generations
-                                               : name == "--degrees"     ? &a.degrees
-                                               : name == "--dpi"         ? &a.dpi
-                                               : name == "--data"        ? &a.data
-                                               : name == "--living"      ? &a.living
-                                                                         : nullptr;
-            if (!slot) return "unknown option " + name;
-            if (std::string error = tool::OptionValue(args, i, *slot); !error.empty()) return error;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + arg;
-        } else if (a.command.empty()) {
-            a.command = arg;
-        } else {
-            a.positional.push_back(arg);
-        }
-    }
-    return {};
+Arguments ArgumentsOf(const cli::Line& line) {
+    return {line.command,        line.arguments,      line.Value("-o"),   line.Value("--generations"),
+            line.Value("--degrees"), line.Value("--dpi"), line.Value("--data"), line.Value("--living"),
+            line.Has("--descendants")};
 }
 
 // A whole number from low to high, or an error naming the option.
@@ -207,23 +222,22 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
 
 }  // namespace
 
+const cli::Program& CommandLine() { return CommandLineOf; }
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool utf8) {
-    Arguments a;
-    std::string error = Parse(args, a);
-    if (error.empty() && a.help) {
-        out << Usage << published::LivingRuleText << UsageEnd;
+    cli::Line line = cli::Parse(CommandLineOf, args);
+    if (line.error.empty() && line.Has("--help")) {
+        out << cli::Help(CommandLineOf) << UsageMiddle << published::LivingRuleText << UsageEnd;
         return tool::ExitDone;
     }
-    if (error.empty() && a.version) {
+    if (line.error.empty() && line.Has("--version")) {
         out << Program << " " << VELMORA_VERSION << "\n";
         return tool::ExitDone;
     }
+    Arguments a = ArgumentsOf(line);
     Choice choice;
-    if (error.empty()) error = Validate(a, choice);
-    if (!error.empty()) {
-        err << Program << ": " << error << " (see --help)\n";
-        return tool::ExitBadUsage;
-    }
+    if (line.error.empty()) line.error = Validate(a, choice);
+    if (!line.error.empty()) return cli::Refuse(CommandLineOf, line.error, err);
     store::AllocateRecordTable();
     int code = Chart(a, choice, out, err, utf8);
     store::ReleaseRecordTable();

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "store/records.h"
 #include "ui/text.h"
+#include "version.h"
 
 namespace gedcom {
 
