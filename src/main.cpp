@@ -9,7 +9,6 @@
 #include "platform/terminal.h"
 #include "shell/shell.h"
 #include "store/family.h"
-#include "version.h"
 
 namespace {
 
@@ -47,8 +46,8 @@ int main(int argc, char** argv) {
         std::fputs(message.str().c_str(), stderr);
         return code;
     }
-    if (line.Has("--help") || line.Has("--version")) {
-        std::fputs(line.Has("--help") ? cli::Help(CommandLine).c_str() : "velmora " VELMORA_VERSION "\n", stdout);
+    if (std::ostringstream answer; cli::Answer(CommandLine, line, "", answer)) {
+        std::fputs(answer.str().c_str(), stdout);
         return cli::ExitDone;
     }
     // Ended by a signal (the window closed, kill): unsaved changes go to a

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "version.h"
+
 namespace cli {
 
 namespace {
@@ -115,6 +117,17 @@ Line Parse(const Program& program, const std::vector<std::string>& args) {
         }
     }
     return line;
+}
+
+bool Answer(const Program& program, const Line& line, std::string_view more, std::ostream& out) {
+    if (!line.error.empty()) return false;
+    if (line.Has("--help"))
+        out << Help(program) << more;
+    else if (line.Has("--version"))
+        out << program.name << " " << VELMORA_VERSION << "\n";
+    else
+        return false;
+    return true;
 }
 
 int Refuse(const Program& program, std::string_view error, std::ostream& err) {

@@ -77,6 +77,10 @@ struct Line {
 // Stops at the first unknown option, value missing or value given to a switch.
 Line Parse(const Program& program, const std::vector<std::string>& args);
 
+// When line holds no mistake and asks for --help or --version: writes the
+// help with more after it, or "program version", to out, and returns true.
+bool Answer(const Program& program, const Line& line, std::string_view more, std::ostream& out);
+
 // Writes "program: error (see --help)" to err; returns ExitBadUsage.
 int Refuse(const Program& program, std::string_view error, std::ostream& err);
 

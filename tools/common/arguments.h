@@ -20,6 +20,18 @@ using cli::ExitBadInput;
 using cli::ExitBadUsage;
 using cli::ExitDone;
 
+// --data DIR of every tool, offered with commands (see cli::Option).
+constexpr cli::Option DataOption(std::string_view commands = {}) {
+    return {.name = "--data",
+            .value = "DIR",
+            .help = "the folder of family.vlm and the tree files; by default\n"
+                    "the data directory of CONFIG.VLM in the current folder,\n"
+                    "else the current folder",
+            .commands = commands,
+            .complete = cli::Complete::Directory};
+}
+constexpr cli::Option HelpOption{.name = "--help", .shortName = "-h", .help = "this text"};
+
 // The data directory: data (--data) when given, else the one CONFIG.VLM in
 // the current folder names, else the current folder; family.vlm is read
 // from it. False after a message to err ("program: ...").

@@ -12,7 +12,6 @@
 #include "platform/platform.h"
 #include "chart/published.h"
 #include "store/records.h"
-#include "version.h"
 
 namespace velmora_chart {
 
@@ -57,14 +56,8 @@ constexpr cli::Option OptionTable[] = {
      .commands = "ancestors descendants fan",
      .complete = cli::Complete::Words,
      .words = "hide names full"},
-    {.name = "--data",
-     .value = "DIR",
-     .help = "the folder of family.vlm and the tree files; by default\n"
-             "the data directory of CONFIG.VLM in the current folder,\n"
-             "else the current folder",
-     .commands = "ancestors descendants fan",
-     .complete = cli::Complete::Directory},
-    {.name = "--help", .shortName = "-h", .help = "this text"},
+    tool::DataOption("ancestors descendants fan"),
+    tool::HelpOption,
     {.name = "--version", .help = "the version", .commands = "-"},
 };
 
@@ -226,14 +219,8 @@ const cli::Program& CommandLine() { return CommandLineOf; }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool utf8) {
     cli::Line line = cli::Parse(CommandLineOf, args);
-    if (line.error.empty() && line.Has("--help")) {
-        out << cli::Help(CommandLineOf) << UsageMiddle << published::LivingRuleText << UsageEnd;
+    if (cli::Answer(CommandLineOf, line, std::string(UsageMiddle) + published::LivingRuleText + UsageEnd, out))
         return tool::ExitDone;
-    }
-    if (line.error.empty() && line.Has("--version")) {
-        out << Program << " " << VELMORA_VERSION << "\n";
-        return tool::ExitDone;
-    }
     Arguments a = ArgumentsOf(line);
     Choice choice;
     if (line.error.empty()) line.error = Validate(a, choice);

@@ -8,7 +8,6 @@
 #include "platform/platform.h"
 #include "store/family.h"
 #include "store/records.h"
-#include "version.h"
 
 namespace gedcom {
 
@@ -19,13 +18,7 @@ constexpr cli::Argument ImportArguments[] = {{cli::Complete::Files, "ged"}};
 constexpr cli::Command Commands[] = {{"export", ExportArguments}, {"import", ImportArguments}};
 
 constexpr cli::Option OptionTable[] = {
-    {.name = "--data",
-     .value = "DIR",
-     .help = "the folder of family.vlm and the tree files; by default\n"
-             "the data directory of CONFIG.VLM in the current folder,\n"
-             "else the current folder",
-     .commands = "export import",
-     .complete = cli::Complete::Directory},
+    tool::DataOption("export import"),
     {.name = "--root",
      .value = "PERSON",
      .help = "the person (an xref such as @I1@, or a full name) whose\n"
@@ -42,7 +35,7 @@ constexpr cli::Option OptionTable[] = {
      .help = "report every line that was cut, left out or repaired",
      .commands = "import"},
     {.name = "--strict", .help = "refuse a file with any fault instead of repairing it", .commands = "import"},
-    {.name = "--help", .shortName = "-h", .help = "this text"},
+    tool::HelpOption,
     {.name = "--version", .help = "the version of velmora-gedcom", .commands = "-"},
 };
 
@@ -133,14 +126,7 @@ const cli::Program& CommandLine() { return Program; }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     cli::Line line = cli::Parse(Program, args);
-    if (line.error.empty() && line.Has("--help")) {
-        out << cli::Help(Program) << UsageEnd;
-        return ExitDone;
-    }
-    if (line.error.empty() && line.Has("--version")) {
-        out << Program.name << " " << VELMORA_VERSION << "\n";
-        return ExitDone;
-    }
+    if (cli::Answer(Program, line, UsageEnd, out)) return ExitDone;
     if (line.error.empty() && line.command != "export" && line.command != "import")
         line.error = line.command.empty() ? "no command given" : "unknown command " + line.command;
     if (!line.error.empty()) return cli::Refuse(Program, line.error, err);

@@ -9,7 +9,6 @@
 #include "site.h"
 #include "chart/published.h"
 #include "store/records.h"
-#include "version.h"
 
 namespace site {
 
@@ -33,13 +32,8 @@ constexpr cli::Option OptionTable[] = {
              "shows their names only, full everything",
      .complete = cli::Complete::Words,
      .words = "hide names full"},
-    {.name = "--data",
-     .value = "DIR",
-     .help = "the folder of family.vlm and the tree files; by default\n"
-             "the data directory of CONFIG.VLM in the current folder,\n"
-             "else the current folder",
-     .complete = cli::Complete::Directory},
-    {.name = "--help", .shortName = "-h", .help = "this text"},
+    tool::DataOption(),
+    tool::HelpOption,
     {.name = "--version", .help = "the version"},
 };
 
@@ -72,13 +66,7 @@ const cli::Program& CommandLine() { return CommandLineOf; }
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     cli::Line line = cli::Parse(CommandLineOf, args);
     std::string& error = line.error;
-    if (error.empty() && (line.Has("--help") || line.Has("--version"))) {
-        if (line.Has("--help"))
-            out << cli::Help(CommandLineOf) << "\n" << published::LivingRuleText << UsageEnd;
-        else
-            out << Program << " " << VELMORA_VERSION << "\n";
-        return ExitDone;
-    }
+    if (cli::Answer(CommandLineOf, line, std::string("\n") + published::LivingRuleText + UsageEnd, out)) return ExitDone;
     std::optional<std::string> output = line.Value("--output"), living = line.Value("--living");
     Options options;
     if (error.empty() && line.arguments.size() != 1) error = "give one tree";
