@@ -66,7 +66,8 @@ const cli::Program& CommandLine() { return CommandLineOf; }
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     cli::Line line = cli::Parse(CommandLineOf, args);
     std::string& error = line.error;
-    if (cli::Answer(CommandLineOf, line, std::string("\n") + published::LivingRuleText + UsageEnd, out)) return ExitDone;
+    if (cli::Answer(CommandLineOf, line, std::string("\n") + published::LivingRuleText + UsageEnd, out))
+        return ExitDone;
     std::optional<std::string> output = line.Value("--output"), living = line.Value("--living");
     Options options;
     if (error.empty() && line.arguments.size() != 1) error = "give one tree";
