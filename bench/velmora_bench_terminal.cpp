@@ -65,7 +65,7 @@ BENCHMARK(TerminalAllRecordsReport)->UseRealTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    return platform::RunInTerminal(1, argv, [] {
+    return platform::RunInTerminal([] {
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         return 0;

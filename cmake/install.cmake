@@ -4,7 +4,7 @@
 
 include(GNUInstallDirs)
 
-# Manual pages, compressed as Debian wants them.
+# Manual pages with the version of project(), compressed as Debian wants them.
 set(MAN_PAGES ${CMAKE_SOURCE_DIR}/man/velmora.1)
 if(VELMORA_TOOLS)
   list(APPEND MAN_PAGES
@@ -16,11 +16,13 @@ endif()
 set(COMPRESSED_MAN_PAGES)
 foreach(page ${MAN_PAGES})
   get_filename_component(name ${page} NAME)
-  set(out ${CMAKE_BINARY_DIR}/man/${name}.gz)
+  set(made ${CMAKE_BINARY_DIR}/man/${name})
+  set(out ${made}.gz)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND gzip -9n -c ${page} > ${out}
-    DEPENDS ${page} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -DOUT=${made} -DVERSION=${PROJECT_VERSION}
+            -P ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake
+    COMMAND gzip -9n -c ${made} > ${out}
+    DEPENDS ${page} ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake VERBATIM)
   list(APPEND COMPRESSED_MAN_PAGES ${out})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${COMPRESSED_MAN_PAGES})
@@ -28,7 +30,8 @@ install(FILES ${COMPRESSED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Bash completion of the tools where bash-completion looks for it: its
 # completionsdir below our prefix when pkg-config knows bash-completion. One
-# script serves every tool; bash-completion loads it by any name.
+# script, made by completions/, serves every tool; bash-completion loads it
+# by any name.
 if(VELMORA_TOOLS)
   set(BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
   find_package(PkgConfig QUIET)
@@ -40,7 +43,7 @@ if(VELMORA_TOOLS)
     endif()
   endif()
   foreach(program velmora-gedcom velmora-chart velmora-site)
-    install(FILES ${CMAKE_SOURCE_DIR}/completions/velmora DESTINATION ${BASH_COMPLETION_DIR} RENAME ${program})
+    install(FILES ${VELMORA_COMPLETION} DESTINATION ${BASH_COMPLETION_DIR} RENAME ${program})
   endforeach()
 endif()
 

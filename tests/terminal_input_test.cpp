@@ -71,10 +71,8 @@ private:
         ::close(report_[0]);
         ::setenv("TERM", "xterm-256color", 1);
         ::setenv("LANG", "C.UTF-8", 1);
-        char name[] = "velmora";
-        char* argv[] = {name, nullptr};
         int out = report_[1];
-        platform::RunInTerminal(1, argv, [count, out] {
+        platform::RunInTerminal([count, out] {
             // The first screen, as the program shows it before its first key.
             std::array<platform::Cell, platform::ScreenCells> blank{};
             platform::Current->Present(blank);

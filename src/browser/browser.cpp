@@ -12,6 +12,7 @@
 #include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
+#include "version.h"
 
 namespace browser {
 
@@ -78,7 +79,7 @@ void DrawTitlePanel() {
     ui::WriteAt(17, 68, "(C) 2026", ui::StandardAttr);
     ui::WriteAt(18, 68, "Authors", ui::StandardAttr);
     ui::WriteAt(20, 67, "Version", ui::StandardAttr);
-    ui::WriteAt(21, 68, "1.26", ui::StandardAttr);
+    ui::WriteAt(21, 68, VELMORA_VERSION, ui::StandardAttr);
 }
 
 void ShowPointer() {

@@ -622,32 +622,6 @@ extern "C" void CloseAtExit() {
     if (active) active->Close();
 }
 
-constexpr const char* Usage = "Usage: velmora [--help | --version]\n";
-
-int Arguments(int argc, char** argv) {
-    std::string arg = argv[1];
-    if (argc == 2 && arg == "--version") {
-        std::fputs("velmora 1.26\n", stdout);
-        return 0;
-    }
-    if (argc == 2 && arg == "--help") {
-        std::fputs(Usage, stdout);
-        std::fputs(
-            "\nVELMORA (TM), a genealogy program for the terminal. It keeps up to 90\n"
-            "family trees as text files and reads CONFIG.VLM from the folder it is\n"
-            "started in. It needs a window of at least 80 columns by 24 rows: in\n"
-            "one of 24 rows the top line (date, time and version) is in the title.\n"
-            "F1 shows help in the program; the manual page velmora(1) tells the\n"
-            "keys, the files and how to bring back a rescue file.\n",
-            stdout);
-        return 0;
-    }
-    // The argument that is wrong: an option with another after it is not.
-    if (argc > 2 && (arg == "--help" || arg == "--version")) arg = argv[2];
-    std::fprintf(stderr, "velmora: unknown argument '%s'\n%s", arg.c_str(), Usage);
-    return 2;
-}
-
 std::string CurrentDirectory() {
     std::string dir;
     std::vector<char> buffer(4096);
@@ -662,8 +636,7 @@ std::string CurrentDirectory() {
 
 }  // namespace
 
-int RunInTerminal(int argc, char** argv, const std::function<int()>& program) {
-    if (argc > 1) return Arguments(argc, argv);
+int RunInTerminal(const std::function<int()>& program) {
     // Characters as the user's locale has them, the one part of the locale
     // the program uses (its texts, numbers and dates are its own).
     std::setlocale(LC_CTYPE, "");

@@ -17,6 +17,6 @@ inline std::string (*OnTerminate)() = nullptr;
 
 // Brings up the terminal platform, sets platform::Current, runs program and
 // restores the terminal on every way out. Returns the exit code.
-int RunInTerminal(int argc, char** argv, const std::function<int()>& program);
+int RunInTerminal(const std::function<int()>& program);
 
 }  // namespace platform

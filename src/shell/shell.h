@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "version.h"
+
 namespace shell {
 
-constexpr const char* VersionTag = "VLM 1.26";
+constexpr const char* VersionTag = "VLM " VELMORA_VERSION;
 
 // Which key handler the main loop calls: 0 main menu, 1 configuration menu,
 // 2 tree browser, 3 list menu.

@@ -49,7 +49,7 @@ mkdir sub
 
 expect "export import" _velmora_gedcom velmora-gedcom ""
 expect "export" _velmora_gedcom velmora-gedcom ex
-expect "--help --version" _velmora_gedcom velmora-gedcom -
+expect "--help --version -h" _velmora_gedcom velmora-gedcom -
 expect "1 3 sub tree1.vlm" _velmora_gedcom velmora-gedcom export ""
 expect "B.GED a.ged sub" _velmora_gedcom velmora-gedcom export 3 ""
 expect "" _velmora_gedcom velmora-gedcom export 3 out.ged ""
@@ -64,8 +64,8 @@ expect "1 3 sub tree1.vlm" _velmora_chart velmora-chart descendants ""
 expect "" _velmora_chart velmora-chart descendants 1 ""
 expect "180 270 360" _velmora_chart velmora-chart fan 1 12 --degrees ""
 expect "chart.pdf sub" _velmora_chart velmora-chart fan 1 12 -o ""
-expect "--data --degrees --descendants --dpi --generations --help --landscape --living --paper -o" _velmora_chart velmora-chart fan 1 -
-expect "--data --dpi --generations --help --landscape --living --paper -o" _velmora_chart velmora-chart ancestors -
+expect "--data --degrees --descendants --dpi --generations --help --landscape --living --paper -h -o" _velmora_chart velmora-chart fan 1 -
+expect "--data --dpi --generations --help --landscape --living --paper -h -o" _velmora_chart velmora-chart ancestors -
 expect "A3 A4 letter" _velmora_chart velmora-chart descendants 1 12 --paper ""
 expect "full hide names" _velmora_chart velmora-chart descendants 1 12 --living ""
 
@@ -76,7 +76,7 @@ expect "sub" _velmora_site velmora-site 3 -o ""
 expect "sub" _velmora_site velmora-site --output = ""
 expect "full hide names" _velmora_site velmora-site 3 --living ""
 expect "names" _velmora_site velmora-site --living = n
-expect "--data --help --living --output --version -o" _velmora_site velmora-site -
+expect "--data --help --living --output --version -h -o" _velmora_site velmora-site -
 
 # From an empty folder: CONFIG.VLM names the data folder, as a DOS path or a
 # relative one; --data names another.

@@ -1,5 +1,5 @@
 # The command line: --version and --help answer on standard output without
-# a terminal; anything else is refused with the usage; without a terminal
+# a terminal; anything else is refused, the wrong word named; without a terminal
 # and without arguments the program says so instead of drawing. The manual
 # page goes with the version.
 VELMORA=${1:?usage: $0 path-to-velmora}
@@ -32,19 +32,21 @@ grep -q "80 columns by 24 rows" "$OUT" || fail "--help does not tell the window 
 grep -q "velmora(1)" "$OUT" || fail "--help does not name the manual page"
 [ -s "$ERR" ] && fail "--help wrote to standard error"
 
-# Refused: the wrong argument is named, the usage follows, exit code 2.
-for args in "-x" "--help extra" "help"; do
+# Refused: the wrong argument is named, --help is pointed to, exit code 2.
+for args in "-x:unknown option -x" "--help extra:unknown argument extra" "help:unknown argument help" \
+    "--version --help:unknown argument --help"; do
+    said=${args#*:}
+    args=${args%%:*}
     # shellcheck disable=SC2086
     run $args
-    wrong=${args##* }
     [ "$rc" = 2 ] || fail "'$args': exit code $rc"
-    grep -qxF "velmora: unknown argument '$wrong'" "$ERR" || fail "'$args': the wrong argument is not named"
-    grep -q "^Usage: velmora" "$ERR" || fail "'$args': no usage"
+    grep -qxF "velmora: $said (see --help)" "$ERR" || fail "'$args': the wrong argument is not named"
     [ -s "$OUT" ] && fail "'$args' wrote to standard output"
 done
 
-# The manual page is of this version and formats without warnings.
-MAN=$(dirname "$0")/../../man/velmora.1
+# The manual page as the build makes it (beside the program) is of this
+# version and formats without warnings.
+MAN=$(dirname "$VELMORA")/man/velmora.1
 run --version
 grep -q "^\.TH VELMORA 1 .*\"$(cat "$OUT")\"" "$MAN" || fail "the manual page is not of $(cat "$OUT")"
 if command -v groff >/dev/null 2>&1; then

@@ -76,18 +76,6 @@ bool ReadTreeFileOf(const std::string& path, const std::string& shown, const std
 
 }  // namespace
 
-std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& value) {
-    const std::string& arg = args[i];
-    std::size_t equals = arg.find('=');
-    if (equals != std::string::npos)
-        value = arg.substr(equals + 1);
-    else if (i + 1 < args.size())
-        value = args[++i];
-    else
-        return arg + " needs a value";
-    return {};
-}
-
 bool UseDataDirectory(const std::optional<std::string>& data, std::string_view program, std::ostream& err) {
     std::optional<store::ConfigFile> config = store::ReadConfigFile(store::ConfigPath());
     store::DataDirectory = config ? config->DataDirectory : std::string();

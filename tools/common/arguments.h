@@ -10,18 +10,27 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/options.h"
 #include "platform/system.h"
 #include "store/records.h"
 
 namespace tool {
 
-constexpr int ExitDone = 0;
-constexpr int ExitBadInput = 1;
-constexpr int ExitBadUsage = 2;
+using cli::ExitBadInput;
+using cli::ExitBadUsage;
+using cli::ExitDone;
 
-// The value of the option args[i], written "NAME=VALUE" or "NAME VALUE"
-// (then i moves on to the value), into value. Returns an error text.
-std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& value);
+// --data DIR of every tool, offered with commands (see cli::Option).
+constexpr cli::Option DataOption(std::string_view commands = {}) {
+    return {.name = "--data",
+            .value = "DIR",
+            .help = "the folder of family.vlm and the tree files; by default\n"
+                    "the data directory of CONFIG.VLM in the current folder,\n"
+                    "else the current folder",
+            .commands = commands,
+            .complete = cli::Complete::Directory};
+}
+constexpr cli::Option HelpOption{.name = "--help", .shortName = "-h", .help = "this text"};
 
 // The data directory: data (--data) when given, else the one CONFIG.VLM in
 // the current folder names, else the current folder; family.vlm is read

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/family.h"
+#include "cli/options.h"
 #include "chart/layout.h"
 #include "platform/system.h"
 
@@ -25,6 +26,8 @@ struct Page {
 // out, messages to err. utf8 says whether the terminal takes UTF-8 (else
 // the text chart's lines are ASCII). Returns the exit code.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool utf8);
+// The options, usage and completion of the command line.
+const cli::Program& CommandLine();
 
 // ---- Pictures (draw.cpp) ----
 

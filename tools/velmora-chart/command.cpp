@@ -7,6 +7,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "cli/options.h"
 #include "chart.h"
 #include "chart/published.h"
 #include "platform/system.h"
@@ -16,55 +17,93 @@ namespace velmora_chart {
 
 namespace {
 
-constexpr const char* Program = "velmora-chart";
+constexpr cli::Argument ChartArguments[] = {{cli::Complete::Tree}, {cli::Complete::Nothing}};
+constexpr cli::Command Commands[] = {
+    {"ancestors", ChartArguments}, {"descendants", ChartArguments}, {"fan", ChartArguments}};
 
-constexpr const char* Usage =
-    "Usage: velmora-chart ancestors   [OPTIONS] TREE PERSON\n"
-    "       velmora-chart descendants [OPTIONS] TREE PERSON\n"
-    "       velmora-chart fan         [OPTIONS] TREE PERSON\n"
-    "\n"
-    "Draws a family tree chart of PERSON of tree TREE.\n"
-    "\n"
-    "  ancestors    the person at the left, each generation of ancestors one\n"
-    "               column further right, parents centred on their child\n"
-    "  descendants  generations as columns from left to right: the person,\n"
-    "               each spouse in the next column one below the other with\n"
-    "               the marriage's date (and \"div.\"), that couple's\n"
-    "               children in the column after; a large family grows down\n"
-    "               the page\n"
-    "  fan          the ancestors in rings around the person; with\n"
-    "               --descendants the descendants in rings\n"
-    "\n"
-    "TREE is a tree number of the data directory or the path of a tree file;\n"
-    "PERSON a record number or a full name (first and last, or first, middle\n"
-    "and last). A name that fits several people is refused with their record\n"
-    "numbers.\n"
-    "\n"
-    "Options:\n"
-    "  -o FILE            the picture to write: FILE.svg, FILE.pdf or FILE.png;\n"
-    "                     without -o, or with -o -, the chart goes to standard\n"
-    "                     output as text (an ancestors fan as a pedigree, a\n"
-    "                     descendants fan as the descendants)\n"
-    "  --generations N    generations shown, the person's included (1 to 99;\n"
-    "                     default 5)\n"
-    "  --degrees D        the fan's span: 180 (default), 270 or 360\n"
-    "  --descendants      fan: the person's descendants instead of ancestors\n"
-    "  --dpi N            a PNG's resolution, 10 to 1200 (default 96); a chart\n"
-    "                     too large for a PNG at it is drawn at the largest\n"
-    "                     that fits, and a remark says so\n"
-    "  --paper SIZE       a PDF over pages of A4, A3 or letter, numbered and\n"
-    "                     marked where they join; without it a PDF is one page,\n"
-    "                     scaled down (with a remark) beyond 14,400 points\n"
-    "  --landscape        --paper's pages on their side\n"
-    "  --living MODE      people who may be living (see below): full (the\n"
-    "                     default) draws everything, names their names only,\n"
-    "                     hide a box \"Living\" with nothing of theirs, not\n"
-    "                     even their parents, spouses or children\n"
-    "  --data DIR         the folder of family.vlm and the tree files; by default\n"
-    "                     the data directory of CONFIG.VLM in the current folder,\n"
-    "                     else the current folder\n"
-    "  --help             this text\n"
-    "  --version          the version\n"
+constexpr cli::Option OptionTable[] = {
+    {.name = "-o",
+     .value = "FILE",
+     .help = "the picture to write: FILE.svg, FILE.pdf or FILE.png;\n"
+             "without -o, or with -o -, the chart goes to standard\n"
+             "output as text (an ancestors fan as a pedigree, a\n"
+             "descendants fan as the descendants)",
+     .commands = "ancestors descendants fan",
+     .complete = cli::Complete::Files,
+     .words = "svg pdf png"},
+    {.name = "--generations",
+     .value = "N",
+     .help = "generations shown, the person's included (1 to 99;\n"
+             "default 5)",
+     .commands = "ancestors descendants fan"},
+    {.name = "--degrees",
+     .value = "D",
+     .help = "the fan's span: 180 (default), 270 or 360",
+     .commands = "fan",
+     .complete = cli::Complete::Words,
+     .words = "180 270 360"},
+    {.name = "--descendants", .help = "fan: the person's descendants instead of ancestors", .commands = "fan"},
+    {.name = "--dpi",
+     .value = "N",
+     .help = "a PNG's resolution, 10 to 1200 (default 96); a chart\n"
+             "too large for a PNG at it is drawn at the largest\n"
+             "that fits, and a remark says so",
+     .commands = "ancestors descendants fan"},
+    {.name = "--paper",
+     .value = "SIZE",
+     .help = "a PDF over pages of A4, A3 or letter, numbered and\n"
+             "marked where they join; without it a PDF is one page,\n"
+             "scaled down (with a remark) beyond 14,400 points",
+     .commands = "ancestors descendants fan",
+     .complete = cli::Complete::Words,
+     .words = "A4 A3 letter"},
+    {.name = "--landscape", .help = "--paper's pages on their side", .commands = "ancestors descendants fan"},
+    {.name = "--living",
+     .value = "MODE",
+     .help = "people who may be living (see below): full (the\n"
+             "default) draws everything, names their names only,\n"
+             "hide a box \"Living\" with nothing of theirs, not\n"
+             "even their parents, spouses or children",
+     .commands = "ancestors descendants fan",
+     .complete = cli::Complete::Words,
+     .words = "hide names full"},
+    tool::DataOption("ancestors descendants fan"),
+    tool::HelpOption,
+    {.name = "--version", .help = "the version", .commands = "-"},
+};
+
+constexpr cli::Program CommandLineOf{
+    .name = "velmora-chart",
+    .usage = "Usage: velmora-chart ancestors   [OPTIONS] TREE PERSON\n"
+             "       velmora-chart descendants [OPTIONS] TREE PERSON\n"
+             "       velmora-chart fan         [OPTIONS] TREE PERSON\n"
+             "\n"
+             "Draws a family tree chart of PERSON of tree TREE.\n"
+             "\n"
+             "  ancestors    the person at the left, each generation of ancestors one\n"
+             "               column further right, parents centred on their child\n"
+             "  descendants  generations as columns from left to right: the person,\n"
+             "               each spouse in the next column one below the other with\n"
+             "               the marriage's date (and \"div.\"), that couple's\n"
+             "               children in the column after; a large family grows down\n"
+             "               the page\n"
+             "  fan          the ancestors in rings around the person; with\n"
+             "               --descendants the descendants in rings\n"
+             "\n"
+             "TREE is a tree number of the data directory or the path of a tree file;\n"
+             "PERSON a record number or a full name (first and last, or first, middle\n"
+             "and last). A name that fits several people is refused with their record\n"
+             "numbers.\n"
+             "\n",
+    .options = OptionTable,
+    .commands = Commands,
+    .helpColumn = 21,
+};
+
+constexpr std::string_view Program = CommandLineOf.name;
+
+// Between the options and the rule of who may be living.
+constexpr const char* UsageMiddle =
     "\n"
     "A person reached twice is drawn each time, the later boxes marked \"see\"\n"
     "with the name and year of birth; a loop of links stops at the repeat,\n"
@@ -82,42 +121,13 @@ struct Arguments {
     std::string command;
     std::vector<std::string> positional;
     std::optional<std::string> output, generations, degrees, dpi, data, living, paper;
-    bool descendants = false, landscape = false, help = false, version = false;
+    bool descendants = false, landscape = false;
 };
 
-// Options as "--name VALUE", "--name=VALUE" and "-o FILE". Returns an error.
-std::string Parse(const std::vector<std::string>& args, Arguments& a) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            a.help = true;
-        } else if (arg == "--version") {
-            a.version = true;
-        } else if (arg == "--descendants") {
-            a.descendants = true;
-        } else if (arg == "--landscape") {
-            a.landscape = true;
-        } else if (arg.starts_with("--") || arg == "-o") {
-            std::string name = arg.substr(0, arg.find('='));
-            std::optional<std::string>* slot = name == "-o"              ? &a.output
-                                               : name == "--generations" ? &a.generations
-                                               : name == "--degrees"     ? &a.degrees
-                                               : name == "--dpi"         ? &a.dpi
-                                               : name == "--data"        ? &a.data
-                                               : name == "--living"      ? &a.living
-                                               : name == "--paper"       ? &a.paper
-                                                                         : nullptr;
-            if (!slot) return "unknown option " + name;
-            if (std::string error = tool::OptionValue(args, i, *slot); !error.empty()) return error;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + arg;
-        } else if (a.command.empty()) {
-            a.command = arg;
-        } else {
-            a.positional.push_back(arg);
-        }
-    }
-    return {};
+Arguments ArgumentsOf(const cli::Line& line) {
+    return {line.command,          line.arguments,          line.Value("-o"),        line.Value("--generations"),
+            line.Value("--degrees"), line.Value("--dpi"),     line.Value("--data"),    line.Value("--living"),
+            line.Value("--paper"),   line.Has("--descendants"), line.Has("--landscape")};
 }
 
 // A whole number from low to high, or an error naming the option.
@@ -240,23 +250,16 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
 
 }  // namespace
 
+const cli::Program& CommandLine() { return CommandLineOf; }
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool utf8) {
-    Arguments a;
-    std::string error = Parse(args, a);
-    if (error.empty() && a.help) {
-        out << Usage << published::LivingRuleText << UsageEnd;
+    cli::Line line = cli::Parse(CommandLineOf, args);
+    if (cli::Answer(CommandLineOf, line, std::string(UsageMiddle) + published::LivingRuleText + UsageEnd, out))
         return tool::ExitDone;
-    }
-    if (error.empty() && a.version) {
-        out << Program << " " << VELMORA_VERSION << "\n";
-        return tool::ExitDone;
-    }
+    Arguments a = ArgumentsOf(line);
     Choice choice;
-    if (error.empty()) error = Validate(a, choice);
-    if (!error.empty()) {
-        err << Program << ": " << error << " (see --help)\n";
-        return tool::ExitBadUsage;
-    }
+    if (line.error.empty()) line.error = Validate(a, choice);
+    if (!line.error.empty()) return cli::Refuse(CommandLineOf, line.error, err);
     store::AllocateRecordTable();
     int code = Chart(a, choice, out, err, utf8);
     store::ReleaseRecordTable();

@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "store/records.h"
 #include "store/text.h"
+#include "version.h"
 
 namespace gedcom {
 

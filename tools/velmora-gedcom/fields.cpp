@@ -32,12 +32,6 @@ struct Calendar {
 constexpr Calendar Calendars[] = {
     {"JULIAN", "@#DJULIAN@"}, {"HEBREW", "@#DHEBREW@"}, {"FRENCH_R", "@#DFRENCH R@"}, {"GREGORIAN", "@#DGREGORIAN@"}};
 
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
 bool AllDigits(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "cli/options.h"
 #include "platform/system.h"
 
 namespace gedcom {
@@ -23,6 +24,8 @@ using tool::ExitDone;
 // The whole program: arguments without the program name; messages go to err,
 // an export without an output file to out. Returns the exit code.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The options, usage and completion of the command line.
+const cli::Program& CommandLine();
 
 // ---- Character sets (charsets.cpp) ----
 
@@ -103,6 +106,8 @@ std::vector<const Node*> ChildrenOf(const Document& doc, const Node& node, std::
 std::string PointerOf(const std::string& value);
 // The xref a line points at; empty when its value is a text.
 std::string PointerOf(const Node& node);
+// text with a-z made A-Z: tags, keywords and names are compared in it.
+std::string Upper(std::string_view text);
 
 // One GEDCOM line ended by CR LF; value is written as it is (pointers).
 void PutLine(std::string& out, int level, std::string_view tag, std::string_view value = {},

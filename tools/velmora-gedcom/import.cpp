@@ -44,11 +44,6 @@ struct FamilyIn {
     RecordNumber slot = 0;
 };
 
-std::string Upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string Trimmed(const std::string& s) {
     std::size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos) return {};

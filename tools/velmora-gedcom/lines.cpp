@@ -12,12 +12,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
 struct RawLine {
     int level = -1;
     std::string xref, tag, value;
@@ -64,6 +58,13 @@ void ReadAtSigns(std::string& value, bool version7) {
 }
 
 }  // namespace
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
 
 std::string PointerOf(const std::string& value) {
     if (value.size() < 3 || value.front() != '@' || value.back() != '@') return {};

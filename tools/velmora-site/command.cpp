@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "cli/options.h"
 #include "chart/published.h"
 #include "platform/system.h"
 #include "site.h"
@@ -13,87 +14,72 @@ namespace site {
 
 namespace {
 
-constexpr const char* Program = "velmora-site";
-constexpr const char* Usage =
-    "Usage: velmora-site [--data DIR] [--living hide|names|full] -o FOLDER TREE\n"
-    "\n"
-    "Writes tree TREE (its number in the data directory, or the path of a tree\n"
-    "file) as a static web site into FOLDER: index.html with the tree's\n"
-    "surnames and oldest ancestors, a page per person and per surname, and a\n"
-    "search box. The pages work opened from disk and from any web server.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output FOLDER   the site's folder, made when missing; files an\n"
-    "                        earlier run wrote there are replaced, no other\n"
-    "                        file is touched\n"
-    "  --living MODE         people who may be living (see below): hide (the\n"
-    "                        default) shows them as \"Living\" only, names\n"
-    "                        shows their names only, full everything\n"
-    "  --data DIR            the folder of family.vlm and the tree files; by default\n"
-    "                        the data directory of CONFIG.VLM in the current folder,\n"
-    "                        else the current folder\n"
-    "  -h, --help            this text\n"
-    "  --version             the version\n"
-    "\n";
+constexpr cli::Argument TreeArgument[] = {{cli::Complete::Tree}};
+constexpr cli::Command Commands[] = {{"", TreeArgument}};
+
+constexpr cli::Option OptionTable[] = {
+    {.name = "--output",
+     .shortName = "-o",
+     .value = "FOLDER",
+     .help = "the site's folder, made when missing; files an\n"
+             "earlier run wrote there are replaced, no other\n"
+             "file is touched",
+     .complete = cli::Complete::Directory},
+    {.name = "--living",
+     .value = "MODE",
+     .help = "people who may be living (see below): hide (the\n"
+             "default) shows them as \"Living\" only, names\n"
+             "shows their names only, full everything",
+     .complete = cli::Complete::Words,
+     .words = "hide names full"},
+    tool::DataOption(),
+    tool::HelpOption,
+    {.name = "--version", .help = "the version"},
+};
+
+constexpr cli::Program CommandLineOf{
+    .name = "velmora-site",
+    .usage = "Usage: velmora-site [--data DIR] [--living hide|names|full] -o FOLDER TREE\n"
+             "\n"
+             "Writes tree TREE (its number in the data directory, or the path of a tree\n"
+             "file) as a static web site into FOLDER: index.html with the tree's\n"
+             "surnames and oldest ancestors, a page per person and per surname, and a\n"
+             "search box. The pages work opened from disk and from any web server.\n"
+             "\n",
+    .options = OptionTable,
+    .commands = Commands,
+    .helpColumn = 24,
+};
+
+constexpr std::string_view Program = CommandLineOf.name;
+
 // After the rule of who may be living.
 constexpr const char* UsageEnd =
     "\n"
     "Exit codes: 0 done, 1 bad input (a tree or folder that cannot be read or\n"
     "written), 2 bad usage.\n";
 
-struct Arguments {
-    std::vector<std::string> positional;
-    std::optional<std::string> data, output, living;
-    bool help = false, version = false;
-};
-
-// Options as "--name VALUE" or "--name=VALUE". Returns an error text.
-std::string Parse(const std::vector<std::string>& args, Arguments& a) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            a.help = true;
-        } else if (arg == "--version") {
-            a.version = true;
-        } else if (arg.starts_with("-") && arg != "-") {
-            std::string name = arg.substr(0, arg.find('='));
-            std::optional<std::string>* slot = name == "--data"                      ? &a.data
-                                               : name == "-o" || name == "--output" ? &a.output
-                                               : name == "--living"                  ? &a.living
-                                                                                     : nullptr;
-            if (!slot) return "unknown option " + name;
-            if (std::string error = tool::OptionValue(args, i, *slot); !error.empty()) return error;
-        } else {
-            a.positional.push_back(arg);
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
+const cli::Program& CommandLine() { return CommandLineOf; }
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Arguments a;
-    std::string error = Parse(args, a);
-    if (error.empty() && (a.help || a.version)) {
-        if (a.help) out << Usage << published::LivingRuleText << UsageEnd;
-        else out << Program << " " << VELMORA_VERSION << "\n";
+    cli::Line line = cli::Parse(CommandLineOf, args);
+    std::string& error = line.error;
+    if (cli::Answer(CommandLineOf, line, std::string("\n") + published::LivingRuleText + UsageEnd, out))
         return ExitDone;
-    }
+    std::optional<std::string> output = line.Value("--output"), living = line.Value("--living");
     Options options;
-    if (error.empty() && a.positional.size() != 1) error = "give one tree";
-    if (error.empty() && !a.output) error = "give the site's folder with -o";
-    if (error.empty() && a.living && !published::LivingNamed(*a.living)) error = "--living is hide, names or full";
-    if (!error.empty()) {
-        err << Program << ": " << error << " (see --help)\n";
-        return ExitBadUsage;
-    }
-    if (a.living) options.living = *published::LivingNamed(*a.living);
+    if (error.empty() && line.arguments.size() != 1) error = "give one tree";
+    if (error.empty() && !output) error = "give the site's folder with -o";
+    if (error.empty() && living && !published::LivingNamed(*living)) error = "--living is hide, names or full";
+    if (!error.empty()) return cli::Refuse(CommandLineOf, error, err);
+    if (living) options.living = *published::LivingNamed(*living);
     options.year = platform::Host->Now().year;
     store::AllocateRecordTable();
     std::string description;
-    int code = tool::ReadTree(a.positional[0], a.data, Program, description, err);
-    if (code == ExitDone && !Publish(*a.output, BuildSite(description, options), err)) code = ExitBadInput;
+    int code = tool::ReadTree(line.arguments[0], line.Value("--data"), Program, description, err);
+    if (code == ExitDone && !Publish(*output, BuildSite(description, options), err)) code = ExitBadInput;
     store::ReleaseRecordTable();
     return code;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "cli/options.h"
 #include "chart/published.h"
 
 namespace site {
@@ -42,5 +43,7 @@ bool Publish(const std::string& folder, const Files& files, std::ostream& err);
 
 // The whole program: arguments without the program name. Returns the exit code.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The options, usage and completion of the command line.
+const cli::Program& CommandLine();
 
 }  // namespace site

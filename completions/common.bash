@@ -1,5 +1,7 @@
 # bash completion for velmora-gedcom, velmora-chart and velmora-site  -*- shell-script -*-
 # Installed under each name, so that bash-completion loads it for any of them.
+# What the programs share is here; the build adds a function for each
+# program, made from the program's table of options (src/cli/options.h).
 
 # The data folder as the programs find it: --data DIR on the command line,
 # else the directory that line 2 of CONFIG.VLM in the current folder names
@@ -74,6 +76,13 @@ _velmora_files()
     eval "$extglob"
 }
 
+# Folders.
+_velmora_directories()
+{
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -d -- "$1"))
+}
+
 # A tree: its number, or a tree file (a .vlm file other than the index and
 # the configuration).
 _velmora_trees()
@@ -88,12 +97,12 @@ _velmora_trees()
     COMPREPLY=("${COMPREPLY[@]}")
 }
 
-# The words of the command line before the current one: the sub-command and
-# how many positional arguments stand after it. Options named in takes_value
-# take the next word.
+# The words of the command line before the current one: the sub-command
+# (when $2 is "commands") and how many positional arguments stand after it.
+# Options named in takes_value ($1) take the next word.
 _velmora_position()
 {
-    local takes_value=" $1 " i word skip=0
+    local takes_value=" $1 " commands=${2-} i word skip=0
     command_word= positional=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
@@ -104,7 +113,7 @@ _velmora_position()
         fi
         if [[ $word == -* ]]; then
             [[ $takes_value == *" $word "* ]] && skip=1
-        elif [[ -z $command_word ]]; then
+        elif [[ -n $commands && -z $command_word ]]; then
             command_word=$word
         else
             ((positional++))
@@ -124,121 +133,3 @@ _velmora_words()
         prev=${COMP_WORDS[COMP_CWORD - 2]}
     fi
 }
-
-_velmora_gedcom()
-{
-    local cur prev command_word positional
-    COMPREPLY=()
-    _velmora_words
-    case $prev in
-        --data)
-            compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -d -- "$cur"))
-            return
-            ;;
-        --root | --description)
-            return
-            ;;
-    esac
-    _velmora_position "--data --root --description"
-    if [[ $cur == -* ]]; then
-        local options="--help --version"
-        case $command_word in
-            export) options="--data --description --help" ;;
-            import) options="--data --root --description --verbose --strict --help" ;;
-        esac
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
-        return
-    fi
-    case $command_word in
-        "") COMPREPLY=($(compgen -W "export import" -- "$cur")) ;;
-        export)
-            if ((positional == 0)); then
-                _velmora_trees "$cur"
-            elif ((positional == 1)); then
-                _velmora_files "$cur" ged
-            fi
-            ;;
-        import)
-            ((positional == 0)) && _velmora_files "$cur" ged
-            ;;
-    esac
-}
-
-_velmora_chart()
-{
-    local cur prev command_word positional
-    COMPREPLY=()
-    _velmora_words
-    case $prev in
-        --data)
-            compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -d -- "$cur"))
-            return
-            ;;
-        -o)
-            _velmora_files "$cur" svg pdf png
-            return
-            ;;
-        --degrees)
-            COMPREPLY=($(compgen -W "180 270 360" -- "$cur"))
-            return
-            ;;
-        --generations | --dpi)
-            return
-            ;;
-        --living)
-            COMPREPLY=($(compgen -W "hide names full" -- "$cur"))
-            return
-            ;;
-        --paper)
-            COMPREPLY=($(compgen -W "A4 A3 letter" -- "$cur"))
-            return
-            ;;
-    esac
-    _velmora_position "--data -o --generations --degrees --dpi --living --paper"
-    if [[ $cur == -* ]]; then
-        local options="--help --version"
-        case $command_word in
-            ancestors | descendants) options="-o --generations --dpi --paper --landscape --living --data --help" ;;
-            fan) options="-o --generations --degrees --descendants --dpi --paper --landscape --living --data --help" ;;
-        esac
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
-        return
-    fi
-    case $command_word in
-        "") COMPREPLY=($(compgen -W "ancestors descendants fan" -- "$cur")) ;;
-        ancestors | descendants | fan)
-            ((positional == 0)) && _velmora_trees "$cur"
-            ;;
-    esac
-}
-
-_velmora_site()
-{
-    local cur prev command_word positional
-    COMPREPLY=()
-    _velmora_words
-    case $prev in
-        --data | -o | --output)
-            compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -d -- "$cur"))
-            return
-            ;;
-        --living)
-            COMPREPLY=($(compgen -W "hide names full" -- "$cur"))
-            return
-            ;;
-    esac
-    _velmora_position "--data -o --output --living"
-    if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-o --output --living --data --help --version" -- "$cur"))
-        return
-    fi
-    # The tree is the one word that is not an option.
-    [[ -z $command_word ]] && _velmora_trees "$cur"
-}
-
-complete -F _velmora_gedcom velmora-gedcom
-complete -F _velmora_chart velmora-chart
-complete -F _velmora_site velmora-site
