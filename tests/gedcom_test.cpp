@@ -74,6 +74,10 @@ protected:
         ASSERT_TRUE(store::ReadTreeFile(s.Path("tree" + std::to_string(n) + ".vlm")));
     }
 
+    // The tree's own lines: without its companion an export is made from
+    // the records alone, as for a tree made in the program.
+    void ForgetCompanion(int n) { std::filesystem::remove(s.Path("tree" + std::to_string(n) + ".ged")); }
+
     std::vector<std::string> Lines(int n) {
         return platform::SplitLines(s.ReadFile("tree" + std::to_string(n) + ".vlm"));
     }
@@ -559,6 +563,7 @@ TEST_F(Gedcom, ForeignFactsAreCarriedOverOrReported) {
                                                                : p.Comments[1];
         EXPECT_EQ(field, c.tree);
         store::ReleaseRecordTable();
+        ForgetCompanion(first);
         Outcome out = Tool({"export", std::to_string(first), s.Path("case-out.ged")});
         ASSERT_EQ(out.code, 0) << out.err;
         EXPECT_NE(s.ReadFile("case-out.ged").find(c.exported), std::string::npos) << s.ReadFile("case-out.ged");
@@ -653,6 +658,7 @@ TEST_F(Gedcom, EventsSaidNotToHaveHappenedAreLeftOut) {
                                                                  : store::PersonBuffer.Death;
         EXPECT_EQ(field, c.tree);
         store::ReleaseRecordTable();
+        ForgetCompanion(first);
         ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("events-out.ged")}).code, 0);
         std::string ged = s.ReadFile("events-out.ged");
         if (*c.exported) {
@@ -708,6 +714,7 @@ TEST_F(Gedcom, DatesAndPlacesComeBackApartWhateverTheirForm) {
             EXPECT_TRUE(birth.starts_with(*d.tree ? said : "in ")) << birth;
             EXPECT_TRUE(birth.ends_with(place)) << birth;
             store::ReleaseRecordTable();
+            ForgetCompanion(first);
             ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("dates-out.ged")}).code, 0);
             std::string indi = RecordOf(s.ReadFile("dates-out.ged"), "I1");
             std::string expected = "1 BIRT\r\n";
@@ -842,6 +849,7 @@ TEST_F(Gedcom, NamesWithoutOrWithExtraSlashesReadAsGedcomReadersDo) {
         EXPECT_EQ(store::PersonBuffer.MiddleName, c.middle);
         EXPECT_EQ(store::PersonBuffer.LastName, c.last);
         store::ReleaseRecordTable();
+        ForgetCompanion(first);
         ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("names-out.ged")}).code, 0);
         std::string ged = s.ReadFile("names-out.ged");
         EXPECT_NE(ged.find(c.exported), std::string::npos) << ged;
@@ -1058,6 +1066,7 @@ TEST_F(Gedcom, BrokenFilesAreRepairedOrRefusedWhenStrict) {
         store::LoadPerson(1);
         c.check();
         store::ReleaseRecordTable();
+        ForgetCompanion(first);
         ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("again.ged")}).code, 0);
         Outcome again = Tool({"import", s.Path("again.ged")});
         ASSERT_EQ(again.code, 0) << again.err;
@@ -1280,6 +1289,7 @@ TEST_F(GedcomSamples, ComeBackIdenticallyFromTheirExport) {
         if (path.empty()) return;
         Outcome first = Tool({"import", "--root", "@I1@", path});
         ASSERT_EQ(first.code, 0) << first.err;
+        ForgetCompanion(tree);
         ASSERT_EQ(Tool({"export", std::to_string(tree), s.Path("again.ged")}).code, 0);
         Outcome again = Tool({"import", s.Path("again.ged")});
         ASSERT_EQ(again.code, 0) << again.err;

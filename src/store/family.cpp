@@ -113,7 +113,9 @@ void SaveAsNewTree() {
     if (description.empty()) description = CurrentDescription;
     description = ui::Cut(description, DescriptionLength - std::string(CopyMark).size()) + CopyMark;
     IndexWait wait;
-    NewTree added = AddTree(description, TreeBytes(), wait.Callback(), platform::ResolvePath(TreeFileName));
+    // The copy keeps the companion: its records are those of the tree.
+    std::string companion = platform::Current->ReadFile(platform::ResolvePath(CompanionOf(TreeFileName))).value_or("");
+    NewTree added = AddTree(description, TreeBytes(), wait.Callback(), platform::ResolvePath(TreeFileName), companion);
     if (added.failure != ChangeFailure::None) {
         ShowChangeFailure(added.failure, wait);
         return;

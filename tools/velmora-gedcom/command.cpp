@@ -1,4 +1,5 @@
 // The command line: export and import, their options, usage and exit codes.
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -98,8 +99,13 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     std::string description;
     if (int code = tool::ReadTree(tree, a.data, "velmora-gedcom", description, err); code != ExitDone) return code;
     if (a.description) description = Utf8ToCp437(*a.description);
+    // The companion beside the tree file, merged back where the tree still
+    // says what it said.
+    bool number = !tree.empty() && tree.size() <= 2 && std::all_of(tree.begin(), tree.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    Companion companion(ReadCompanion(number ? store::TreeFileOf(std::stoi(tree)) : tree));
+    companion.Match();
     std::vector<std::string> warnings;
-    std::string text = ExportTable(description, warnings);
+    std::string text = ExportTable(description, warnings, &companion);
     for (const auto& w : warnings) err << "velmora-gedcom: " << tree << ": " << w << "\n";
     if (a.positional.size() < 2 || a.positional[1] == "-") {
         out << text;
