@@ -184,7 +184,7 @@ std::string Importer::CompanionText() const {
     PutLine(out, 0, "_TOP");
     for (int r : doc_.records) {
         const std::string& tag = At(r).tag;
-        if (tag == "HEAD" || tag == "TRLR" || tag == "INDI" || tag == "FAM" || tag == "SUBM" || tag == "SUBN") continue;
+        if (tag == "HEAD" || tag == "TRLR" || tag == "INDI" || tag == "FAM") continue;
         PutStructure(out, doc_, At(r), 1, Same);
     }
     PutLine(out, 0, "TRLR");
@@ -270,10 +270,12 @@ void Companion::Match() {
         if (holds_[r] && !e.xref.empty()) targets_[e.xref] = std::string(1, e.kind) + std::to_string(r);
     }
     // A record of the file keeps its xref unless the export names one of
-    // its own so (I12, F3, U1).
-    auto ours = [](const std::string& x) {
-        return x == "U1" || (x.size() > 1 && (x[0] == 'I' || x[0] == 'F') &&
-                             std::all_of(x.begin() + 1, x.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    // its own so (I12, F3, and U1 where the file has no submitter).
+    bool submitter = !Submitter().empty();
+    auto ours = [submitter](const std::string& x) {
+        return (x == "U1" && !submitter) ||
+               (x.size() > 1 && (x[0] == 'I' || x[0] == 'F') &&
+                std::all_of(x.begin() + 1, x.end(), [](char c) { return c >= '0' && c <= '9'; }));
     };
     std::vector<std::string> taken;
     for (int t : top_) taken.push_back(doc_.nodes[static_cast<std::size_t>(t)].xref);
@@ -315,6 +317,12 @@ std::vector<const Node*> Companion::TopRecords() const {
     std::vector<const Node*> nodes;
     for (int t : top_) nodes.push_back(&doc_.nodes[static_cast<std::size_t>(t)]);
     return nodes;
+}
+
+std::string Companion::Submitter() const {
+    for (int t : top_)
+        if (const Node& n = doc_.nodes[static_cast<std::size_t>(t)]; n.tag == "SUBM" && !n.xref.empty()) return n.xref;
+    return {};
 }
 
 std::string Companion::Target(const std::string& xref) const {

@@ -276,14 +276,18 @@ std::string ExportTable(const std::string& description, std::vector<std::string>
     PutLine(out, 2, "VERS", VELMORA_VERSION);
     PutLine(out, 2, "NAME", "VELMORA");
     PutLine(out, 1, "DATE", HeaderDate());
-    PutLine(out, 1, "SUBM", "@U1@");
+    // The file's own submitter, where the companion keeps one.
+    std::string submitter = companion ? companion->Target(companion->Submitter()) : std::string();
+    PutLine(out, 1, "SUBM", Pointer(submitter.empty() ? "U1" : submitter));
     PutLine(out, 1, "GEDC");
     PutLine(out, 2, "VERS", "5.5.1");
     PutLine(out, 2, "FORM", "LINEAGE-LINKED");
     PutLine(out, 1, "CHAR", "UTF-8");
     if (!description.empty()) PutText(out, 1, "NOTE", Utf8(description));
-    PutLine(out, 0, "SUBM", {}, "U1");
-    PutLine(out, 1, "NAME", "Unknown");
+    if (submitter.empty()) {
+        PutLine(out, 0, "SUBM", {}, "U1");
+        PutLine(out, 1, "NAME", "Unknown");
+    }
     for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) {
         char kind = store::SlotKind(r);
         if (kind == store::PersonRecord)

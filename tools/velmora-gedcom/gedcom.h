@@ -209,6 +209,8 @@ public:
     // the slot holds no pieces.
     std::vector<const Node*> Group(store::RecordNumber r, std::string_view group) const;
     std::vector<const Node*> TopRecords() const;
+    // The xref of the file's first submitter record, empty for none.
+    std::string Submitter() const;
     // Writes a structure of the file at level with all below it, its
     // pointers to the records of the tree as they are now; a structure that
     // points to a record no longer there is left out with what is below it.
