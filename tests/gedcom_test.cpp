@@ -1455,6 +1455,11 @@ TEST_F(Gedcom, ACompanionLivesAndDiesWithItsTree) {
     EXPECT_EQ(s.ReadFile("tree2.ged"), companion);  // the new import's own
     EXPECT_NE(s.ReadFile("tree2.vlm"), "1Ann\xF6\r\n\r\n");
 
+    // An export is never written over a companion.
+    EXPECT_EQ(Tool({"export", "2", s.Path("tree2.ged")}).code, 2);
+    EXPECT_EQ(Tool({"export", "1", s.Path("tree2.ged")}).code, 2);
+    EXPECT_EQ(s.ReadFile("tree2.ged"), companion);
+
     // The export of a tree by the path of its file finds the companion too.
     Outcome out = Tool({"export", s.Path("tree2.vlm"), s.Path("by-path.ged")});
     ASSERT_EQ(out.code, 0) << out.err;

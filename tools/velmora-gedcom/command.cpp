@@ -1,5 +1,6 @@
 // The command line: export and import, their options, usage and exit codes.
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -90,6 +91,19 @@ std::string Parse(const std::vector<std::string>& args, Arguments& a) {
     return {};
 }
 
+// The output names the companion of the tree, or of a tree of the data
+// directory: writing it would lose what the companion keeps.
+bool IsCompanion(const std::string& output, const std::string& treeFile) {
+    std::error_code ec;
+    auto same = [&](const std::string& path) {
+        return !path.empty() && std::filesystem::equivalent(output, platform::ResolvePath(path), ec);
+    };
+    if (same(store::CompanionOf(treeFile))) return true;
+    for (store::TreeNumber n = 1; n <= store::MaxTrees; ++n)
+        if (same(store::CompanionOf(store::TreeFileOf(n)))) return true;
+    return false;
+}
+
 int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.empty() || a.positional.size() > 2 || a.root) {
         err << "velmora-gedcom: export takes a tree and an optional output file (see --help)\n";
@@ -113,6 +127,11 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
         return out ? ExitDone : ExitBadInput;
     }
     const std::string& output = a.positional[1];
+    if (IsCompanion(output, number ? store::TreeFileOf(std::stoi(tree)) : tree)) {
+        err << "velmora-gedcom: " << output
+            << " is the companion of a tree, which keeps what its records cannot hold; choose another name\n";
+        return ExitBadUsage;
+    }
     bool written = tool::WriteOutput(output, [&text](const platform::Writer& write) { return write(text); },
                                      "velmora-gedcom", err);
     return written ? ExitDone : ExitBadInput;
