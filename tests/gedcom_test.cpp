@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "chart/published.h"
 #include "gedcom.h"
 #include "harness/scenario.h"
 #include "harness/tree.h"
@@ -1425,6 +1426,34 @@ TEST_F(Gedcom, TheCompanionGivesBackWhatTheTreeStillSays) {
         ++tree;
         EXPECT_EQ(Lines(tree), Lines(tree - 1));
     }
+}
+
+// velmora-chart and velmora-site show the names in their own spelling and
+// the whole places, as far as the view shows the person and while the tree
+// still says what was imported.
+TEST_F(Gedcom, ChartsAndSitesShowWholePlacesAndOwnSpellings) {
+    ASSERT_EQ(Import("companion.ged", CompanionSample).code, 0);
+    Load(1);
+    auto view = [](published::Living living, int year) {
+        published::Tree v = published::Publish("Companion", living, year);
+        gedcom::AddCompanion(v, "1");
+        return v;
+    };
+    published::Tree full = view(published::Living::Full, 2026);
+    EXPECT_EQ(full.PersonAt(1)->last, "Zyk\xC5\x91w");
+    EXPECT_EQ(full.PersonAt(1)->birth, "12 MAY 1900, Kensington Palace, Kensington, London, England");
+    EXPECT_EQ(full.CoupleAt(3)->marriage, "1895, Saint Petersburg, Russian Empire");
+    // Names only for who may be living, and nothing for a hidden person.
+    published::Tree names = view(published::Living::Names, 1950);
+    EXPECT_EQ(names.PersonAt(1)->last, "Zyk\xC5\x91w");
+    EXPECT_EQ(names.PersonAt(1)->birth, "");
+    EXPECT_EQ(view(published::Living::Hide, 1950).PersonAt(1)->last, "");
+    // A birth the user changed is shown as the tree has it.
+    store::LoadPerson(1);
+    store::PersonBuffer.Birth = "1901";
+    store::StorePerson(1);
+    EXPECT_EQ(view(published::Living::Full, 2026).PersonAt(1)->birth, "1901");
+    EXPECT_EQ(view(published::Living::Full, 2026).PersonAt(1)->last, "Zyk\xC5\x91w");
 }
 
 // A companion goes with its tree: deleted with it, never taken by a new

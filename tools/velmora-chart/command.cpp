@@ -8,6 +8,7 @@
 
 #include "arguments.h"
 #include "chart.h"
+#include "gedcom.h"
 #include "platform/platform.h"
 #include "chart/published.h"
 #include "store/records.h"
@@ -181,6 +182,7 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
     // Every chart is drawn from the published view: what --living leaves out
     // is not there to draw.
     published::Tree view = published::Publish(description, c.living, platform::Current->Now().year);
+    gedcom::AddCompanion(view, tree);  // whole places and names in their own spelling
     bool up = c.kind == Kind::Ancestors || c.kind == Kind::Fan;
     chart::Family family =
         up ? chart::ReadAncestors(view, person, c.generations) : chart::ReadDescendants(view, person, c.generations);

@@ -115,8 +115,7 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.description) description = Utf8ToCp437(*a.description);
     // The companion beside the tree file, merged back where the tree still
     // says what it said.
-    bool number = !tree.empty() && tree.size() <= 2 && std::all_of(tree.begin(), tree.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-    Companion companion(ReadCompanion(number ? store::TreeFileOf(std::stoi(tree)) : tree));
+    Companion companion(ReadCompanion(TreeFileNamed(tree)));
     companion.Match();
     std::vector<std::string> warnings;
     std::string text = ExportTable(description, warnings, &companion);
@@ -127,7 +126,7 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
         return out ? ExitDone : ExitBadInput;
     }
     const std::string& output = a.positional[1];
-    if (IsCompanion(output, number ? store::TreeFileOf(std::stoi(tree)) : tree)) {
+    if (IsCompanion(output, TreeFileNamed(tree))) {
         err << "velmora-gedcom: " << output
             << " is the companion of a tree, which keeps what its records cannot hold; choose another name\n";
         return ExitBadUsage;

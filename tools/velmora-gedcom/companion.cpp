@@ -7,6 +7,7 @@
 
 #include "gedcom.h"
 #include "importer.h"
+#include "chart/published.h"
 #include "platform/platform.h"
 #include "store/family.h"
 #include "store/records.h"
@@ -66,7 +67,11 @@ void PutLongText(std::string& out, int level, const std::string& tag, const std:
         std::size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string escaped;
-        for (char c : line) escaped.append(c == '@' ? "@@" : std::string(1, c));
+        escaped.reserve(line.size());
+        for (char c : line) {
+            escaped += c;
+            if (c == '@') escaped += '@';
+        }
         auto chunks = Chunks(escaped);
         for (std::size_t i = 0; i < chunks.size(); ++i) {
             bool head = first && i == 0;
@@ -119,6 +124,12 @@ std::vector<std::pair<std::string, std::string>> DecidingFields(char kind) {
             {"_NOTES", lines(c.Notes)}};
 }
 
+std::string TreeFileNamed(const std::string& tree) {
+    bool number = !tree.empty() && tree.size() <= 2 &&
+                  std::all_of(tree.begin(), tree.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return number ? store::TreeFileOf(std::stoi(tree)) : tree;
+}
+
 std::string ReadCompanion(const std::string& treeFile) {
     std::string path = store::CompanionOf(treeFile);
     if (path.empty()) return {};
@@ -156,6 +167,36 @@ void Importer::Keep(bool family, int index) {
     }
     for (std::size_t g = 0; g < groups.size(); ++g)
         if (!groups[g].empty()) k.groups.push_back({names[g], std::move(groups[g])});
+    auto uncut = [&](const char* tag, std::string text) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        for (const auto& [field, value] : k.fields)
+            if (field == tag && value != text && !text.empty()) k.uncut.push_back({tag, text});
+    };
+    // An event line as it reads before its cut: the whole place and the
+    // date's words.
+    auto whole = [&](int node, std::span<const FactTag> tags) {
+        if (node < 0) return std::string();
+        const Node& event = At(node);
+        const Node* date = FirstChild(doc_, event, "DATE");
+        const Node* place = FirstChild(doc_, event, "PLAC");
+        const Node* phrase = date ? FirstChild(doc_, *date, "PHRASE") : nullptr;
+        for (const auto& tag : tags)
+            if (tag.tag == event.tag)
+                return EventLineText(tag, EventText(date ? Trimmed(date->value) : "", phrase ? Collapsed(phrase->value) : "",
+                                                    place ? Trimmed(place->value) : ""));
+        return std::string();
+    };
+    if (family) {
+        uncut("_MARRIAGE", whole(first, MarriageTags));
+        uncut("_DIVORCE", whole(second, DivorceTags));
+    } else {
+        const PersonIn& p = people_[i];
+        for (auto [tag, text] : {std::pair{"_FIRST", &p.first}, {"_MIDDLE", &p.middle}, {"_LAST", &p.last},
+                                 {"_MAIDEN", &p.maiden}})
+            uncut(tag, *text);
+        uncut("_BIRTH", whole(first, BirthTags));
+        uncut("_DEATH", whole(second, DeathTags));
+    }
     kept_.push_back(std::move(k));
 }
 
@@ -176,6 +217,8 @@ std::string Importer::CompanionText() const {
         if (!record.xref.empty()) PutLine(out, 1, "_XREF", record.xref);
         for (const auto& [tag, value] : k->fields)  // an empty field goes unwritten
             if (!value.empty() && value != "\n\n") PutLongText(out, 1, tag, value, {});
+        if (!k->uncut.empty()) PutLine(out, 1, "_UNCUT");
+        for (const auto& [tag, value] : k->uncut) PutLongText(out, 2, tag, value, {});
         for (const auto& [group, nodes] : k->groups) {
             PutLine(out, 1, "_TIED", group);
             for (int n : nodes) PutStructure(out, doc_, At(n), 2, Same);
@@ -218,6 +261,9 @@ Companion::Companion(const std::string& bytes) {
                 e.xref = n.value;
             else if (n.tag == "_TIED")
                 e.groups.push_back({n.value, c});
+            else if (n.tag == "_UNCUT")
+                for (int u : n.children)
+                    e.uncut.push_back({doc_.nodes[static_cast<std::size_t>(u)].tag, doc_.nodes[static_cast<std::size_t>(u)].value});
             else
                 e.fields.push_back({n.tag, n.value});
         }
@@ -303,6 +349,12 @@ bool Companion::Unchanged(store::RecordNumber r, std::string_view group) const {
     return false;
 }
 
+std::string Companion::Uncut(store::RecordNumber r, std::string_view field) const {
+    const Entry* e = At(r);
+    if (!e || FieldOf(e->fields, field) != FieldOf(now_[static_cast<std::size_t>(r)], field)) return {};
+    return FieldOf(e->uncut, field);
+}
+
 std::vector<const Node*> Companion::Group(store::RecordNumber r, std::string_view group) const {
     std::vector<const Node*> nodes;
     if (const Entry* e = At(r))
@@ -332,6 +384,34 @@ std::string Companion::Target(const std::string& xref) const {
 
 void Companion::Put(std::string& out, const Node& node, int level) const {
     PutStructure(out, doc_, node, level, [this](const std::string& xref) { return Target(xref); });
+}
+
+// ---- Shown by the charts and the site ----
+
+void AddUncut(published::Tree& view, const Companion& companion) {
+    auto put = [&](std::string& text, RecordNumber r, std::string_view field) {
+        if (std::string uncut = companion.Uncut(r, field); !uncut.empty()) text = uncut;
+    };
+    for (auto& p : view.people) {
+        if (p.record == 0 || p.shown == published::Shown::Hidden) continue;
+        for (auto [text, field] : {std::pair{&p.first, "_FIRST"}, {&p.middle, "_MIDDLE"}, {&p.last, "_LAST"},
+                                   {&p.maiden, "_MAIDEN"}})
+            put(*text, p.record, field);
+        if (p.shown != published::Shown::All) continue;
+        put(p.birth, p.record, "_BIRTH");
+        put(p.death, p.record, "_DEATH");
+    }
+    for (auto& c : view.couples) {
+        if (c.record == 0 || c.shown != published::Shown::All) continue;
+        put(c.marriage, c.record, "_MARRIAGE");
+        put(c.divorce, c.record, "_DIVORCE");
+    }
+}
+
+void AddCompanion(published::Tree& view, const std::string& tree) {
+    Companion companion(ReadCompanion(TreeFileNamed(tree)));
+    companion.Match();
+    AddUncut(view, companion);
 }
 
 }  // namespace gedcom

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "chart/published.h"
 #include "platform/platform.h"
 #include "store/records.h"
 
@@ -209,6 +210,10 @@ public:
     // the slot holds no pieces.
     std::vector<const Node*> Group(store::RecordNumber r, std::string_view group) const;
     std::vector<const Node*> TopRecords() const;
+    // The text of a field of slot r before the import cut it or changed its
+    // letters (a whole place, a name in its own spelling), while the field
+    // still holds what was stored; empty otherwise.
+    std::string Uncut(store::RecordNumber r, std::string_view field) const;
     // The xref of the file's first submitter record, empty for none.
     std::string Submitter() const;
     // Writes a structure of the file at level with all below it, its
@@ -225,6 +230,7 @@ private:
         std::string xref;  // in the file it came from
         std::vector<std::pair<std::string, std::string>> fields;
         std::vector<std::pair<std::string, int>> groups;  // group: its node
+        std::vector<std::pair<std::string, std::string>> uncut;
     };
     const Entry* At(store::RecordNumber r) const;
     Document doc_;
@@ -241,6 +247,15 @@ private:
 std::vector<std::pair<std::string, std::string>> DecidingFields(char kind);
 // The companion of a tree file, or empty when there is none to read.
 std::string ReadCompanion(const std::string& treeFile);
+// The file of TREE as the tools take it: a number of the data directory or
+// the path of a tree file.
+std::string TreeFileNamed(const std::string& tree);
+// The published view of the tree with the names in their own spelling and
+// the event lines with their whole places, where the companion of TREE
+// holds them and the tree still says what it said; as far as the view
+// shows the record.
+void AddUncut(published::Tree& view, const Companion& companion);
+void AddCompanion(published::Tree& view, const std::string& tree);
 
 // ---- Export and import (export.cpp, import.cpp) ----
 

@@ -54,6 +54,9 @@ struct KeptRecord {
     int node = 0;
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<std::pair<std::string, std::vector<int>>> groups;
+    // The text of a field before it was cut or its letters changed, where
+    // the field holds less.
+    std::vector<std::pair<std::string, std::string>> uncut;
 };
 
 std::string Upper(std::string s);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "gedcom.h"
 #include "platform/platform.h"
 #include "site.h"
 #include "chart/published.h"
@@ -93,7 +94,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     store::AllocateRecordTable();
     std::string description;
     int code = tool::ReadTree(a.positional[0], a.data, Program, description, err);
-    if (code == ExitDone && !Publish(*a.output, BuildSite(description, options), err)) code = ExitBadInput;
+    auto companion = [&a](published::Tree& view) { gedcom::AddCompanion(view, a.positional[0]); };
+    if (code == ExitDone && !Publish(*a.output, BuildSite(description, options, companion), err)) code = ExitBadInput;
     store::ReleaseRecordTable();
     return code;
 }
