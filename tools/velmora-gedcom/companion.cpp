@@ -202,6 +202,7 @@ void Importer::Keep(bool family, int index) {
 
 std::string Importer::CompanionText() const {
     std::string out;
+    out.reserve(kept_.size() * 256);
     PutLine(out, 0, "HEAD");
     PutLine(out, 1, "SOUR", "VELMORA");
     PutLine(out, 1, "GEDC");
