@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process GEDCOM imports: royal92.ged (around its first person) and a
 # file of one person with a 5 MB note on a single line, which must take time
-# in proportion to its size. Prints "name value" lines, each the median of
+# in proportion to its size; and the export of royal92's tree, its companion
+# merged back. Prints "name value" lines, each the median of
 # RUNS runs in milliseconds, wall and CPU time (user and system); royal92 is
 # "n/a" when the file is not at hand. With VELMORA_SITE, also the web site of
 # the royal92 tree written by velmora-site into a new folder (site_royal92).
@@ -59,10 +60,24 @@ time_site() {
     medians site_royal92
 }
 
+# time_export NAME: the medians of an export of tree 1 of the data folder
+# the last import left, with its companion, to a file.
+time_export() {
+    local name=$1
+    local TIMEFORMAT='%R %U %S'
+    for _ in $(seq "$RUNS"); do
+        { time "$TOOL" export --data "$WORK/data" 1 "$WORK/out.ged" >/dev/null 2>&1; } 2>&1
+    done >"$WORK/times"
+    medians "$name"
+}
+
 if [ -f "$SAMPLES/royal92.ged" ]; then
     time_import gedcom_royal92 "$SAMPLES/royal92.ged" --root @I1@
+    time_export gedcom_royal92_export
     if [ -n "${VELMORA_SITE:-}" ]; then time_site; else printf 'site_royal92_ms n/a\nsite_royal92_cpu_ms n/a\n'; fi
 else
-    printf 'gedcom_royal92_ms n/a\ngedcom_royal92_cpu_ms n/a\nsite_royal92_ms n/a\nsite_royal92_cpu_ms n/a\n'
+    printf 'gedcom_royal92_ms n/a\ngedcom_royal92_cpu_ms n/a\n'
+    printf 'gedcom_royal92_export_ms n/a\ngedcom_royal92_export_cpu_ms n/a\n'
+    printf 'site_royal92_ms n/a\nsite_royal92_cpu_ms n/a\n'
 fi
 time_import gedcom_note5mb "$WORK/note5mb.ged"

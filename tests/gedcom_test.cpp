@@ -10,14 +10,22 @@
 #include <iostream>
 #include <map>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "chart/published.h"
 #include "gedcom.h"
 #include "harness/scenario.h"
 #include "harness/tree.h"
 #include "platform/platform.h"
 #include "store/family.h"
 #include "store/records.h"
+#include "store/sharing.h"
 #include "store/text.h"
 
 namespace {
@@ -73,6 +81,10 @@ protected:
         store::DataDirectory.clear();
         ASSERT_TRUE(store::ReadTreeFile(s.Path("tree" + std::to_string(n) + ".vlm")));
     }
+
+    // The tree's own lines: without its companion an export is made from
+    // the records alone, as for a tree made in the program.
+    void ForgetCompanion(int n) { std::filesystem::remove(s.Path("tree" + std::to_string(n) + ".ged")); }
 
     std::vector<std::string> Lines(int n) {
         return platform::SplitLines(s.ReadFile("tree" + std::to_string(n) + ".vlm"));
@@ -559,6 +571,7 @@ TEST_F(Gedcom, ForeignFactsAreCarriedOverOrReported) {
                                                                : p.Comments[1];
         EXPECT_EQ(field, c.tree);
         store::ReleaseRecordTable();
+        ForgetCompanion(first);
         Outcome out = Tool({"export", std::to_string(first), s.Path("case-out.ged")});
         ASSERT_EQ(out.code, 0) << out.err;
         EXPECT_NE(s.ReadFile("case-out.ged").find(c.exported), std::string::npos) << s.ReadFile("case-out.ged");
@@ -653,6 +666,7 @@ TEST_F(Gedcom, EventsSaidNotToHaveHappenedAreLeftOut) {
                                                                  : store::PersonBuffer.Death;
         EXPECT_EQ(field, c.tree);
         store::ReleaseRecordTable();
+        ForgetCompanion(first);
         ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("events-out.ged")}).code, 0);
         std::string ged = s.ReadFile("events-out.ged");
         if (*c.exported) {
@@ -708,6 +722,7 @@ TEST_F(Gedcom, DatesAndPlacesComeBackApartWhateverTheirForm) {
             EXPECT_TRUE(birth.starts_with(*d.tree ? said : "in ")) << birth;
             EXPECT_TRUE(birth.ends_with(place)) << birth;
             store::ReleaseRecordTable();
+            ForgetCompanion(first);
             ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("dates-out.ged")}).code, 0);
             std::string indi = RecordOf(s.ReadFile("dates-out.ged"), "I1");
             std::string expected = "1 BIRT\r\n";
@@ -842,6 +857,7 @@ TEST_F(Gedcom, NamesWithoutOrWithExtraSlashesReadAsGedcomReadersDo) {
         EXPECT_EQ(store::PersonBuffer.MiddleName, c.middle);
         EXPECT_EQ(store::PersonBuffer.LastName, c.last);
         store::ReleaseRecordTable();
+        ForgetCompanion(first);
         ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("names-out.ged")}).code, 0);
         std::string ged = s.ReadFile("names-out.ged");
         EXPECT_NE(ged.find(c.exported), std::string::npos) << ged;
@@ -1058,6 +1074,7 @@ TEST_F(Gedcom, BrokenFilesAreRepairedOrRefusedWhenStrict) {
         store::LoadPerson(1);
         c.check();
         store::ReleaseRecordTable();
+        ForgetCompanion(first);
         ASSERT_EQ(Tool({"export", std::to_string(first), s.Path("again.ged")}).code, 0);
         Outcome again = Tool({"import", s.Path("again.ged")});
         ASSERT_EQ(again.code, 0) << again.err;
@@ -1280,6 +1297,7 @@ TEST_F(GedcomSamples, ComeBackIdenticallyFromTheirExport) {
         if (path.empty()) return;
         Outcome first = Tool({"import", "--root", "@I1@", path});
         ASSERT_EQ(first.code, 0) << first.err;
+        ForgetCompanion(tree);
         ASSERT_EQ(Tool({"export", std::to_string(tree), s.Path("again.ged")}).code, 0);
         Outcome again = Tool({"import", s.Path("again.ged")});
         ASSERT_EQ(again.code, 0) << again.err;
@@ -1305,6 +1323,342 @@ TEST_F(GedcomSamples, Pres2020AroundBillClinton) {
     if (path.empty()) return;
     ExpectFamilyOfRoot(path, "William Jefferson Clinton", {"Hillary Rodham"}, {"Chelsea Clinton"},
                        "William Jefferson Blythe II");
+}
+
+// ---- The companion file: what a tree record cannot hold ----
+
+// A place too long for its line, a name the code page lacks, a citation, a
+// second event, a change date, a custom tag, an adoption, a link to another
+// person, and records of other kinds. Slots: @I1@ 1, @I2@ 2, @F1@ 3.
+const std::string CompanionSample =
+    "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Gennadij /Zyk\xC5\x91w/\n1 SEX M\n1 BIRT\n2 DATE 12 MAY 1900\n"
+    "2 PLAC Kensington Palace, Kensington, London, England\n2 SOUR @S1@\n3 PAGE p. 12\n"
+    "1 EVEN\n2 TYPE Census\n2 DATE 1911\n1 CHAN\n2 DATE 1 JAN 2000\n1 _MILT Navy\n"
+    "1 FAMC @F1@\n2 PEDI adopted\n1 ASSO @I2@\n2 RELA Godmother\n"
+    "0 @I2@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 BIRT\n2 DATE 1870\n1 FAMS @F1@\n"
+    "0 @F1@ FAM\n1 WIFE @I2@\n1 CHIL @I1@\n1 MARR\n2 DATE 1895\n2 PLAC Saint Petersburg, Russian Empire\n"
+    "1 EVEN\n2 TYPE Separation\n"
+    "0 @S1@ SOUR\n1 TITL Parish book\n1 REPO @R1@\n0 @R1@ REPO\n1 NAME Archive\n0 @N1@ NOTE A shared note\n0 TRLR\n";
+
+// The user's edits win: each piece is used only while the tree still says
+// what it said, and only for the record it came from.
+TEST_F(Gedcom, TheCompanionGivesBackWhatTheTreeStillSays) {
+    auto person = [](RecordNumber r, const std::function<void(store::Person&)>& edit) {
+        store::LoadPerson(r);
+        edit(store::PersonBuffer);
+        store::StorePerson(r);
+    };
+    auto couple = [](RecordNumber r, const std::function<void(store::Couple&)>& edit) {
+        store::LoadCouple(r);
+        edit(store::CoupleBuffer);
+        store::StoreCouple(r);
+    };
+    const std::string place = "2 PLAC Kensington Palace, Kensington, London, England\r\n";
+    const std::string name = "1 NAME Gennadij /Zyk\xC5\x91w/\r\n";
+    const std::string citation = "2 SOUR @S1@\r\n3 PAGE p. 12\r\n";
+    const std::string adopted = "1 FAMC @F3@\r\n2 PEDI adopted\r\n";
+    const std::string godmother = "1 ASSO @I2@\r\n2 RELA Godmother\r\n";
+    const std::string others = "0 @S1@ SOUR\r\n1 TITL Parish book\r\n1 REPO @R1@\r\n0 @R1@ REPO\r\n1 NAME Archive\r\n"
+                               "0 @N1@ NOTE A shared note\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        std::vector<std::string> kept, dropped;
+    } cases[] = {
+        {"unchanged", [] {},
+         {name, "1 BIRT\r\n2 DATE 12 MAY 1900\r\n" + place + citation, "1 EVEN\r\n2 TYPE Census\r\n2 DATE 1911\r\n",
+          "1 CHAN\r\n2 DATE 1 JAN 2000\r\n", "1 _MILT Navy\r\n", adopted, godmother,
+          "2 PLAC Saint Petersburg, Russian Empire\r\n", "1 EVEN\r\n2 TYPE Separation\r\n", others},
+         {}},
+        // The birth's sources stay with the event the user changed.
+        {"birth changed", [&] { person(1, [](store::Person& p) { p.Birth = "13 MAY 1900, London"; }); },
+         {"1 BIRT\r\n2 DATE 13 MAY 1900\r\n2 PLAC London\r\n" + citation, name, "1 _MILT Navy\r\n"},
+         {place}},
+        // Still the same person by the birth: the rest of the record stays.
+        {"name changed", [&] { person(1, [](store::Person& p) { p.FirstName = "Gennady"; }); },
+         {"1 NAME Gennady /Zykow/\r\n", place, "1 _MILT Navy\r\n", godmother},
+         {name}},
+        {"sex changed", [&] { person(2, [](store::Person& p) { p.Sex = "M"; }); }, {"0 @I2@ INDI\r\n1 NAME Anna /Berg/\r\n1 SEX M\r\n"}, {"1 SEX F"}},
+        {"marriage changed", [&] { couple(3, [](store::Couple& c) { c.Marriage = "1896"; }); },
+         {"1 MARR\r\n2 DATE 1896\r\n", "1 EVEN\r\n2 TYPE Separation\r\n"},
+         {"Saint Petersburg"}},
+        // The freed slot taken by someone else: nothing of the first person
+        // is hers, and the link to her from the marriage is hers now.
+        {"person deleted, slot taken anew",
+         [&] {
+             couple(3, [](store::Couple& c) { c.Children[0].clear(); });
+             store::PersonBuffer = {};
+             store::PersonBuffer.FirstName = "Olga";
+             store::PersonBuffer.LastName = "Petrova";
+             store::PersonBuffer.Sex = "F";
+             store::StorePerson(1);
+         },
+         {"1 NAME Olga /Petrova/\r\n", "1 EVEN\r\n2 TYPE Separation\r\n", others},
+         {"Zyk", "Kensington", "_MILT", "PEDI", "ASSO", "TYPE Census", "1 CHAN"}},
+        // A link to a record no longer there goes.
+        {"partner deleted",
+         [&] {
+             couple(3, [](store::Couple& c) { c.Wife.clear(); });
+             store::WriteSlot(2, std::string(1, store::FreeRecord));
+         },
+         {name, place, "1 _MILT Navy\r\n", adopted},
+         {"ASSO", "Anna"}},
+    };
+    int tree = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Import("companion.ged", CompanionSample).code, 0);
+        ++tree;
+        ASSERT_TRUE(s.FileExists("tree" + std::to_string(tree) + ".ged"));
+        Load(tree);
+        c.edit();
+        s.WriteFile("tree" + std::to_string(tree) + ".vlm", store::TreeBytes());
+        store::ReleaseRecordTable();
+        Outcome out = Tool({"export", std::to_string(tree), s.Path("edited.ged")});
+        ASSERT_EQ(out.code, 0) << out.err;
+        std::string ged = s.ReadFile("edited.ged");
+        for (const auto& line : c.kept) EXPECT_NE(ged.find(line), std::string::npos) << line << "\n" << ged;
+        for (const auto& line : c.dropped) EXPECT_EQ(ged.find(line), std::string::npos) << line << "\n" << ged;
+        // The tree itself comes back from the export as it is.
+        Outcome again = Tool({"import", s.Path("edited.ged")});
+        ASSERT_EQ(again.code, 0) << again.err;
+        ++tree;
+        EXPECT_EQ(Lines(tree), Lines(tree - 1));
+    }
+}
+
+// velmora-chart and velmora-site show the names in their own spelling and
+// the whole places, as far as the view shows the person and while the tree
+// still says what was imported.
+TEST_F(Gedcom, ChartsAndSitesShowWholePlacesAndOwnSpellings) {
+    ASSERT_EQ(Import("companion.ged", CompanionSample).code, 0);
+    Load(1);
+    auto view = [](published::Living living, int year) {
+        published::Tree v = published::Publish("Companion", living, year);
+        gedcom::AddCompanion(v, "1");
+        return v;
+    };
+    published::Tree full = view(published::Living::Full, 2026);
+    EXPECT_EQ(full.PersonAt(1)->last, "Zyk\xC5\x91w");
+    EXPECT_EQ(full.PersonAt(1)->birth, "12 MAY 1900, Kensington Palace, Kensington, London, England");
+    EXPECT_EQ(full.CoupleAt(3)->marriage, "1895, Saint Petersburg, Russian Empire");
+    // Names only for who may be living, and nothing for a hidden person.
+    published::Tree names = view(published::Living::Names, 1950);
+    EXPECT_EQ(names.PersonAt(1)->last, "Zyk\xC5\x91w");
+    EXPECT_EQ(names.PersonAt(1)->birth, "");
+    EXPECT_EQ(view(published::Living::Hide, 1950).PersonAt(1)->last, "");
+    // A birth the user changed is shown as the tree has it.
+    store::LoadPerson(1);
+    store::PersonBuffer.Birth = "1901";
+    store::StorePerson(1);
+    EXPECT_EQ(view(published::Living::Full, 2026).PersonAt(1)->birth, "1901");
+    EXPECT_EQ(view(published::Living::Full, 2026).PersonAt(1)->last, "Zyk\xC5\x91w");
+}
+
+// A companion goes with its tree: deleted with it, never taken by a new
+// tree at its number, set aside with an unlisted tree file.
+TEST_F(Gedcom, ACompanionLivesAndDiesWithItsTree) {
+    ASSERT_EQ(Import("companion.ged", CompanionSample).code, 0);
+    const std::string companion = s.ReadFile("tree1.ged");
+    store::DataDirectory.clear();
+    store::ReadFamilyIndex();
+    ASSERT_EQ(store::RemoveTree(1, store::TreeFileOf(1)), store::ChangeFailure::None);
+    EXPECT_FALSE(s.FileExists("tree1.vlm"));
+    EXPECT_FALSE(s.FileExists("tree1.ged"));
+
+    // Left by an import killed before its tree file was written.
+    s.WriteFile("tree1.ged", companion);
+    store::NewTree made = store::AddTree("Made in the program", "\r\n");
+    ASSERT_EQ(made.failure, store::ChangeFailure::None);
+    EXPECT_EQ(made.number, 1);
+    EXPECT_FALSE(s.FileExists("tree1.ged"));
+    made.hold.Release();
+
+    // An unlisted tree file with its companion: both kept aside.
+    s.WriteFile("tree2.vlm", "1Ann\xF6\r\n\r\n");
+    s.WriteFile("tree2.ged", companion);
+    ASSERT_EQ(Import("companion.ged", CompanionSample).code, 0);
+    EXPECT_EQ(s.ReadFile("tree2.vlm.unlisted"), "1Ann\xF6\r\n\r\n");
+    EXPECT_EQ(s.ReadFile("tree2.ged.unlisted"), companion);
+    EXPECT_EQ(s.ReadFile("tree2.ged"), companion);  // the new import's own
+    EXPECT_NE(s.ReadFile("tree2.vlm"), "1Ann\xF6\r\n\r\n");
+
+    // An export is never written over a companion.
+    EXPECT_EQ(Tool({"export", "2", s.Path("tree2.ged")}).code, 2);
+    EXPECT_EQ(Tool({"export", "1", s.Path("tree2.ged")}).code, 2);
+    EXPECT_EQ(s.ReadFile("tree2.ged"), companion);
+
+    // The export of a tree by the path of its file finds the companion too.
+    Outcome out = Tool({"export", s.Path("tree2.vlm"), s.Path("by-path.ged")});
+    ASSERT_EQ(out.code, 0) << out.err;
+    EXPECT_NE(s.ReadFile("by-path.ged").find("Kensington Palace, Kensington"), std::string::npos);
+}
+
+// An import killed at any moment leaves its number either as it was (a
+// companion there before, whole) or taken with the whole new companion.
+TEST_F(Gedcom, AKilledImportLeavesTheOldCompanionOrTheNewOneWhole) {
+    const std::string example = std::string(VELMORA_SOURCE_DIR) + "/examples/family.ged";
+    ASSERT_EQ(Tool({"import", example}).code, 0);
+    const std::string fresh = s.ReadFile("tree1.ged"), old = "0 HEAD\r\n0 _TOP\r\n0 TRLR\r\n";
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> pause(0, 250000);
+    int taken = 0, before = 0;
+    for (int k = 0; k < 30; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k));
+        s.WriteFile("family.vlm", "");
+        std::filesystem::remove(s.Path("tree1.vlm"));
+        s.WriteFile("tree1.ged", old);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ends[0]);
+            if (write(ends[1], "i", 1) != 1) _exit(1);
+            std::ostringstream out, err;
+            _exit(gedcom::Run({"import", example}, out, err));
+        }
+        close(ends[1]);
+        char c;
+        EXPECT_EQ(read(ends[0], &c, 1), 1);
+        close(ends[0]);
+        usleep(static_cast<useconds_t>(pause(random)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        bool listed = !platform::SplitLines(s.ReadFile("family.vlm")).empty() &&
+                      !platform::SplitLines(s.ReadFile("family.vlm"))[0].empty();
+        std::string now = s.FileExists("tree1.ged") ? s.ReadFile("tree1.ged") : "";
+        if (listed) {
+            EXPECT_EQ(now, fresh);
+            ++taken;
+        } else {
+            EXPECT_TRUE(now == old || now == fresh || now.empty()) << now.size() << " bytes";
+            before += now == old;
+        }
+    }
+    std::cout << "[ kills    ] " << taken << " imports done, " << before << " killed before the companion\n";
+}
+
+// The lines below each record of a GEDCOM file, each as the path of tags
+// from its record and the value, pointers as the xref they stand for
+// (xrefs; one not there stays); by the record's xref. The header is the
+// exporter's own.
+std::map<std::string, std::multiset<std::string>> Structures(const std::string& bytes,
+                                                             const std::map<std::string, std::string>& xrefs) {
+    std::string charset;
+    gedcom::Document doc;
+    EXPECT_FALSE(gedcom::ParseText(gedcom::DecodeFile(bytes, charset), doc));
+    auto mapped = [&](const std::string& x) {
+        auto it = xrefs.find(x);
+        return it == xrefs.end() ? x : it->second;
+    };
+    std::map<std::string, std::multiset<std::string>> records;
+    std::function<void(const gedcom::Node&, const std::string&, std::multiset<std::string>&)> walk =
+        [&](const gedcom::Node& n, const std::string& path, std::multiset<std::string>& lines) {
+            std::string here = path + "/" + n.tag;
+            lines.insert(here + " " + (n.pointer ? "@" + mapped(gedcom::PointerOf(n)) + "@" : n.value));
+            for (int c : n.children) walk(doc.nodes[static_cast<std::size_t>(c)], here, lines);
+        };
+    for (int r : doc.records) {
+        const gedcom::Node& record = doc.nodes[static_cast<std::size_t>(r)];
+        if (record.tag == "HEAD" || record.tag == "TRLR") continue;
+        auto& lines = records[record.tag + " " + mapped(record.xref)];
+        for (int c : record.children) walk(doc.nodes[static_cast<std::size_t>(c)], "", lines);
+    }
+    return records;
+}
+
+// The export of an unchanged import says everything the file said, line
+// for line below each record; only the links the import repaired (the
+// other side of a link the file gave once) are more.
+TEST_F(GedcomSamples, TheExportOfAnUnchangedImportSaysWhatTheFileSaid) {
+    const std::string example = std::string(VELMORA_SOURCE_DIR) + "/examples/family.ged";
+    int tree = 0;
+    for (const std::string& path : {example, Sample("willis.ged"), Sample("TGC551LF.ged")}) {
+        if (path.empty()) return;
+        SCOPED_TRACE(path);
+        Outcome in = Tool({"import", path});
+        ASSERT_EQ(in.code, 0) << in.err;
+        ++tree;
+        ASSERT_EQ(Tool({"export", std::to_string(tree), s.Path("whole.ged")}).code, 0);
+        // Which record of the tree each person and family of the file became.
+        std::map<std::string, std::string> xrefs;
+        gedcom::Document companion;
+        ASSERT_FALSE(gedcom::ParseText(s.ReadFile("tree" + std::to_string(tree) + ".ged"), companion));
+        for (int r : companion.records) {
+            const gedcom::Node& slot = companion.nodes[static_cast<std::size_t>(r)];
+            if (slot.tag != "_SLOT") continue;
+            const gedcom::Node* kind = gedcom::FirstChild(companion, slot, "_KIND");
+            const gedcom::Node* xref = gedcom::FirstChild(companion, slot, "_XREF");
+            ASSERT_TRUE(kind && xref);
+            xrefs[xref->value] = kind->value.substr(0, 1) + slot.value;
+        }
+        std::ifstream file(path, std::ios::binary);
+        std::string original((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto before = Structures(original, xrefs), after = Structures(s.ReadFile("whole.ged"), {});
+        if (!before.count("SUBM U1")) after.erase("SUBM U1");  // the export's own submitter
+        int lines = 0, repaired = 0;
+        for (const auto& [record, was] : before) {
+            auto it = after.find(record);
+            ASSERT_NE(it, after.end()) << record << " is not in the export";
+            std::vector<std::string> lost, more;
+            std::set_difference(was.begin(), was.end(), it->second.begin(), it->second.end(), std::back_inserter(lost));
+            std::set_difference(it->second.begin(), it->second.end(), was.begin(), was.end(), std::back_inserter(more));
+            for (const auto& line : lost) ADD_FAILURE() << record << ": \"" << line << "\" is not in the export";
+            for (const auto& line : more) {
+                bool link = line.starts_with("/FAMC ") || line.starts_with("/FAMS ") || line.starts_with("/CHIL ") ||
+                            line.starts_with("/HUSB ") || line.starts_with("/WIFE ");
+                EXPECT_TRUE(link) << record << ": \"" << line << "\" was not in the file";
+                repaired += link;
+            }
+            lines += static_cast<int>(was.size());
+        }
+        EXPECT_EQ(after.size(), before.size());
+        std::cout << "[ lines    ] " << lines << " lines of " << before.size() << " records back; " << repaired
+                  << " links the import repaired\n";
+    }
+}
+
+// Gramps, the peer a family historian moves trees to, reads as much from
+// the export of an import as from the file itself.
+TEST_F(GedcomSamples, GrampsReadsAsMuchFromTheExportAsFromTheFile) {
+    if (std::system("command -v gramps >/dev/null 2>&1 && /usr/bin/python3 -c 'import gramps' 2>/dev/null") != 0)
+        GTEST_SKIP() << "Gramps is not installed (Debian package gramps): comparison not run";
+    // Gramps notes of its own on what it did not understand are left out of
+    // the count: they tell of the file's header and submitters, which the
+    // export writes anew.
+    s.WriteFile("count.py",
+                "import sys\n"
+                "from gramps.gen.db.utils import open_database\n"
+                "db = open_database(sys.argv[1], force_unlock=True)\n"
+                "notes = sum(1 for n in db.iter_notes() if not str(n.get()).startswith('Records not imported'))\n"
+                "print(db.get_number_of_people(), db.get_number_of_families(), db.get_number_of_events(),\n"
+                "      db.get_number_of_citations(), db.get_number_of_sources(), notes,\n"
+                "      db.get_number_of_places(), db.get_number_of_media(), db.get_number_of_repositories())\n"
+                "db.close()\n");
+    const std::string example = std::string(VELMORA_SOURCE_DIR) + "/examples/family.ged";
+    int tree = 0;
+    for (const std::string& path : {example, Sample("willis.ged"), Sample("TGC551LF.ged")}) {
+        if (path.empty()) return;
+        SCOPED_TRACE(path);
+        ASSERT_EQ(Tool({"import", path}).code, 0);
+        ++tree;
+        ASSERT_EQ(Tool({"export", std::to_string(tree), s.Path("ours.ged")}).code, 0);
+        std::filesystem::copy_file(path, s.Path("theirs.ged"), std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(s.Path("counts.txt"));
+        for (std::string name : {"theirs", "ours"}) {
+            std::string db = name + std::to_string(tree);
+            std::string command = "cd '" + s.Dir() + "' && export HOME='" + s.Dir() + "' && gramps -y -q -C " + db +
+                                  " -i " + name + ".ged >gramps.log 2>&1 && /usr/bin/python3 count.py " + db +
+                                  " >>counts.txt 2>>gramps.log";
+            ASSERT_EQ(std::system(command.c_str()), 0) << s.ReadFile("gramps.log");
+        }
+        auto counts = platform::SplitLines(s.ReadFile("counts.txt"));
+        ASSERT_GE(counts.size(), 2u) << s.ReadFile("gramps.log");
+        // people, families, events, citations, sources, notes, places, media, repositories
+        EXPECT_EQ(counts[1], counts[0]);
+        std::cout << "[ gramps   ] " << counts[0] << " from the file, " << counts[1] << " from the export\n";
+    }
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ SaveOutcome SaveAsNewTree(const Waiting& waiting) {
     std::string description = FamilyIndex[static_cast<std::size_t>(CurrentTree)];
     if (description.empty()) description = CurrentDescription;
     description = Cut(description, DescriptionLength - std::string(CopyMark).size()) + CopyMark;
-    NewTree added = AddTree(description, TreeBytes(), waiting, platform::ResolvePath(TreeFileName));
+    // The copy keeps the companion: its records are those of the tree.
+    std::string companion = platform::Host->ReadFile(platform::ResolvePath(CompanionOf(TreeFileName))).value_or("");
+    NewTree added = AddTree(description, TreeBytes(), waiting, platform::ResolvePath(TreeFileName), companion);
     if (added.failure != ChangeFailure::None) return {SaveResult::NewTreeFailed, 0, added.failure};
     MakeCurrent(added);
     return {SaveResult::SavedAsNew, added.number, ChangeFailure::None};

@@ -73,17 +73,24 @@ constexpr int MaxUnlistedFiles = 99;
 
 // Keeps the bytes of an unlisted tree file as "<entry>.unlisted" (or
 // ".unlisted2" and on, never over another, with the file's mode) and
-// removes the file. False,
+// removes the file; its companion goes aside under the same suffix. False,
 // with the file left, when that cannot be done.
 bool SetAside(const std::string& entry, const std::string& bytes) {
     std::string path = DataPath(entry);
     for (int k = 1; k <= MaxUnlistedFiles; ++k) {
-        std::string aside = path + UnlistedSuffix + (k == 1 ? std::string() : std::to_string(k));
+        std::string suffix = UnlistedSuffix + (k == 1 ? std::string() : std::to_string(k));
+        std::string aside = path + suffix;
         if (platform::Host->StampOf(platform::ResolvePath(aside))) continue;
         platform::WriteOptions options;
         options.modeOf = platform::ResolvePath(path);
-        return WriteBytes(aside, bytes, options) == platform::WriteResult::Written &&
-               platform::Host->RemoveFile(path);
+        if (WriteBytes(aside, bytes, options) != platform::WriteResult::Written ||
+            !platform::Host->RemoveFile(path))
+            return false;
+        std::string companion = platform::ResolvePath(CompanionOf(path));
+        if (auto kept = platform::Host->ReadFile(companion);
+            kept && WriteBytes(CompanionOf(path) + suffix, *kept, options) == platform::WriteResult::Written)
+            platform::Host->RemoveFile(companion);
+        return true;
     }
     return false;
 }
@@ -120,6 +127,13 @@ void Hold::Release() {
     handle_ = -1;
 }
 
+std::string CompanionOf(const std::string& treeFile) {
+    if (treeFile.empty()) return {};
+    std::string path = treeFile;
+    if (path.size() > 4 && SameName(path.substr(path.size() - 4), ".vlm")) path.resize(path.size() - 4);
+    return path + ".ged";
+}
+
 std::string DataPath(const std::string& name) {
     std::string folder = LinuxFolder(DataDirectory);
     return folder.empty() ? std::string() : folder + name;
@@ -147,7 +161,7 @@ bool HoldTree(TreeNumber n, Hold& hold) {
 }
 
 NewTree AddTree(const std::string& description, const std::string& bytes, const Waiting& waiting,
-                const std::string& modeOf) {
+                const std::string& modeOf, const std::string& companion) {
     NewTree result;
     Hold index = HoldIndex(waiting, result.failure);
     if (result.failure != ChangeFailure::None) return result;
@@ -163,16 +177,23 @@ NewTree AddTree(const std::string& description, const std::string& bytes, const 
         Hold tree;
         if (!(*lines)[i].empty() || !HoldTree(n, tree) || !ClearUnlisted(entries, n)) continue;
         std::string file = DataPath(TreeName(n));
+        const std::string companionFile = platform::ResolvePath(CompanionOf(file));
         platform::WriteOptions options;
-        options.written = &result.stamp;
         options.modeOf = modeOf;
-        if (WriteBytes(file, bytes, options) != platform::WriteResult::Written) {
+        // The companion first: a tree file never stands with another's.
+        bool companionWritten = companion.empty() ? (platform::Host->RemoveFile(companionFile), true)
+                                                  : WriteBytes(companionFile, companion, options) ==
+                                                        platform::WriteResult::Written;
+        options.written = &result.stamp;
+        if (!companionWritten || WriteBytes(file, bytes, options) != platform::WriteResult::Written) {
+            platform::Host->RemoveFile(companionFile);
             result.failure = ChangeFailure::TreeWrite;
             return result;
         }
         (*lines)[i] = WithoutControls(description);
         if (!WriteIndexLines(*lines)) {
             platform::Host->RemoveFile(platform::ResolvePath(file));
+            platform::Host->RemoveFile(companionFile);
             result.failure = ChangeFailure::IndexWrite;
             return result;
         }
@@ -194,7 +215,10 @@ ChangeFailure RemoveTree(TreeNumber n, const std::string& treeFile, const Waitin
     (*lines)[static_cast<std::size_t>(n - 1)].clear();
     if (!WriteIndexLines(*lines)) return ChangeFailure::IndexWrite;
     TakeIndex(*lines);
-    if (!treeFile.empty()) platform::Host->RemoveFile(platform::ResolvePath(treeFile));
+    if (!treeFile.empty()) {
+        platform::Host->RemoveFile(platform::ResolvePath(treeFile));
+        platform::Host->RemoveFile(platform::ResolvePath(CompanionOf(treeFile)));
+    }
     return ChangeFailure::None;
 }
 

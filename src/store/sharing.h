@@ -43,6 +43,12 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 platform::WriteResult WriteBytes(const std::string& path, const std::string& bytes,
                                  const platform::WriteOptions& options = {});
 
+// The companion of a tree file: "tree7.ged" beside "tree7.vlm", the GEDCOM
+// lines of an imported file that the tree's records could not hold. It is
+// written with its tree, deleted with it and copied with it; empty for an
+// empty path.
+std::string CompanionOf(const std::string& treeFile);
+
 // Holds tree n for this program. False when another program holds it, or
 // when its lock file stands but cannot be opened (another program may hold
 // it). In a folder where no lock file stands and none can be made nothing
@@ -76,12 +82,14 @@ struct NewTree {
 // (then ".unlisted2" and on) and the number is taken. FamilyIndex is
 // refreshed from disk. On a failure nothing is left on disk. The description
 // loses its control characters; the new file takes the mode of modeOf when
-// given (a copy of a tree).
+// given (a copy of a tree). companion, when not empty, becomes the tree's
+// companion file, written before the tree file; without one, a companion
+// left at that number (by a deleted tree or a killed import) is removed.
 NewTree AddTree(const std::string& description, const std::string& bytes, const Waiting& waiting = {},
-                const std::string& modeOf = {});
+                const std::string& modeOf = {}, const std::string& companion = {});
 
 // Clears tree n's line of family.vlm (under the index lock, the other lines
-// as on disk) and erases its file. A failure, with nothing changed, when the
+// as on disk) and erases its file and its companion. A failure, with nothing changed, when the
 // index cannot be written or its lock had. FamilyIndex is refreshed from
 // disk.
 ChangeFailure RemoveTree(TreeNumber n, const std::string& treeFile, const Waiting& waiting = {});

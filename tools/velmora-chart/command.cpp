@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "cli/options.h"
 #include "chart.h"
+#include "gedcom.h"
 #include "chart/published.h"
 #include "platform/system.h"
 #include "store/records.h"
@@ -221,6 +222,7 @@ int Chart(const Arguments& a, const Choice& c, std::ostream& out, std::ostream& 
     // Every chart is drawn from the published view: what --living leaves out
     // is not there to draw.
     published::Tree view = published::Publish(description, c.living, platform::Host->Now().year);
+    gedcom::AddCompanion(view, tree);  // whole places and names in their own spelling
     bool up = c.kind == Kind::Ancestors || c.kind == Kind::Fan;
     chart::Family family =
         up ? chart::ReadAncestors(view, person, c.generations) : chart::ReadDescendants(view, person, c.generations);

@@ -1,4 +1,6 @@
 // The command line: export and import, their options, usage and exit codes.
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -81,6 +83,19 @@ Arguments ArgumentsOf(const cli::Line& line) {
             line.Value("--description"), line.Has("--verbose"), line.Has("--strict")};
 }
 
+// The output names the companion of the tree, or of a tree of the data
+// directory: writing it would lose what the companion keeps.
+bool IsCompanion(const std::string& output, const std::string& treeFile) {
+    std::error_code ec;
+    auto same = [&](const std::string& path) {
+        return !path.empty() && std::filesystem::equivalent(output, platform::ResolvePath(path), ec);
+    };
+    if (same(store::CompanionOf(treeFile))) return true;
+    for (store::TreeNumber n = 1; n <= store::MaxTrees; ++n)
+        if (same(store::CompanionOf(store::TreeFileOf(n)))) return true;
+    return false;
+}
+
 int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.empty() || a.positional.size() > 2 || a.root) {
         return cli::Refuse(Program, "export takes a tree and an optional output file", err);
@@ -89,8 +104,12 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
     std::string description;
     if (int code = tool::ReadTree(tree, a.data, "velmora-gedcom", description, err); code != ExitDone) return code;
     if (a.description) description = Utf8ToCp437(*a.description);
+    // The companion beside the tree file, merged back where the tree still
+    // says what it said.
+    Companion companion(ReadCompanion(TreeFileNamed(tree)));
+    companion.Match();
     std::vector<std::string> warnings;
-    std::string text = ExportTable(description, warnings);
+    std::string text = ExportTable(description, warnings, &companion);
     for (const auto& w : warnings) err << "velmora-gedcom: " << tree << ": " << w << "\n";
     if (a.positional.size() < 2 || a.positional[1] == "-") {
         out << text;
@@ -98,6 +117,11 @@ int Export(const Arguments& a, std::ostream& out, std::ostream& err) {
         return out ? ExitDone : ExitBadInput;
     }
     const std::string& output = a.positional[1];
+    if (IsCompanion(output, TreeFileNamed(tree))) {
+        err << "velmora-gedcom: " << output
+            << " is the companion of a tree, which keeps what its records cannot hold; choose another name\n";
+        return ExitBadUsage;
+    }
     bool written = tool::WriteOutput(output, [&text](const platform::Writer& write) { return write(text); },
                                      "velmora-gedcom", err);
     return written ? ExitDone : ExitBadInput;

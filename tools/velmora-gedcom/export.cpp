@@ -115,38 +115,69 @@ Links ReadLinks(std::vector<std::string>& warnings) {
     return links;
 }
 
-// @ doubled as in any text, but not in a calendar escape (@#DJULIAN@).
-std::string DateEscaped(const std::string& date) {
-    std::string out;
-    for (std::size_t i = 0; i < date.size(); ++i) {
-        std::size_t end = date.compare(i, 3, "@#D") == 0 ? date.find('@', i + 1) : std::string::npos;
-        if (end != std::string::npos) {
-            out.append(date, i, end - i + 1);
-            i = end;
-            continue;
-        }
-        out += date[i];
-        if (date[i] == '@') out += '@';
-    }
-    return out;
-}
-
 // An event line as the event it stands for: a date and a place, a place
 // alone, or the bare event, with the "Y" that GEDCOM 5.5.1 allows on a few
 // tags only (5.5.1 has none on DIV: a bare DIV line is the divorce).
-void PutEvent(std::string& out, std::span<const FactTag> tags, const std::string& text) {
-    if (text.empty()) return;
+// Returns the tag written; empty for no event.
+std::string_view PutEvent(std::string& out, std::span<const FactTag> tags, const std::string& text) {
+    if (text.empty()) return {};
     EventLine line = ReadEventLine(Utf8(text), tags);
     if (line.text.empty()) {
         bool y = line.tag == "BIRT" || line.tag == "CHR" || line.tag == "DEAT" || line.tag == "MARR";
         PutLine(out, 1, line.tag, y ? "Y" : "");
-        return;
+        return line.tag;
     }
     EventValue e = SplitEvent(line.text);
     PutLine(out, 1, line.tag);
     if (!e.date.empty()) PutLine(out, 2, "DATE", DateEscaped(e.date));
     if (!e.place.empty()) PutText(out, 2, "PLAC", e.place);
+    return line.tag;
 }
+
+// The pieces of the companion for record r: a group of structures written
+// as the file had them, while the fields made from it are unchanged.
+class Pieces {
+public:
+    Pieces(std::string& out, const Companion* companion, RecordNumber r)
+        : out_(out), c_(companion && companion->Holds(r) ? companion : nullptr), r_(r) {}
+
+    // Writes the group when its fields are unchanged; false: the tree's
+    // own lines are to be written.
+    bool Put(std::string_view group) const {
+        if (!c_ || !c_->Unchanged(r_, group)) return false;
+        for (const Node* n : c_->Group(r_, group)) c_->Put(out_, *n, 1);
+        return true;
+    }
+    // An event the user changed keeps what the file said of it besides its
+    // date and place (sources, notes, an address) while it is the same kind
+    // of event.
+    void EventDetails(std::string_view group, std::string_view tag) const {
+        if (!c_ || tag.empty()) return;
+        for (const Node* n : c_->Group(r_, group))
+            if (n->tag == tag)
+                for (int k : n->children) {
+                    const Node& d = c_->Lines().nodes[static_cast<std::size_t>(k)];
+                    if (d.tag != "DATE" && d.tag != "PLAC") c_->Put(out_, d, 2);
+                }
+    }
+    // A link written, and the details the file gave it (a PEDI).
+    void Link(std::string_view tag, const std::string& id) const {
+        PutLine(out_, 1, tag, Pointer(id));
+        if (!c_) return;
+        for (const Node* n : c_->Group(r_, "LINKS"))
+            if (n->tag == tag && c_->Target(PointerOf(*n)) == id)
+                for (int k : n->children) c_->Put(out_, c_->Lines().nodes[static_cast<std::size_t>(k)], 2);
+    }
+    void Rest() const {
+        if (c_)
+            for (const Node* n : c_->Group(r_, "FREE")) c_->Put(out_, *n, 1);
+    }
+
+private:
+    std::string& out_;
+    const Companion* c_;
+    RecordNumber r_;
+};
 
 // The three note lines as one text, without the empty lines at its end.
 void PutNote(std::string& out, const std::array<std::string, 3>& lines) {
@@ -184,39 +215,47 @@ void PutName(std::string& out, const std::string& first, const std::string& midd
     if (!last.empty()) PutText(out, 2, "SURN", Utf8(last));
 }
 
-void PutPerson(std::string& out, RecordNumber r, const Links& links, std::vector<std::string>& warnings) {
+void PutPerson(std::string& out, RecordNumber r, const Links& links, std::vector<std::string>& warnings,
+               const Companion* companion) {
     store::LoadPerson(r);
     const store::Person& p = store::PersonBuffer;
+    Pieces pieces(out, companion, r);
     PutLine(out, 0, "INDI", {}, PersonId(r));
-    if (!(p.FirstName.empty() && p.MiddleName.empty() && p.LastName.empty()))
-        PutName(out, p.FirstName, p.MiddleName, p.LastName, nullptr);
-    if (!p.MaidenName.empty()) PutName(out, p.FirstName, p.MiddleName, p.MaidenName, "maiden");
-    if (p.Sex == "M" || p.Sex == "F") {
+    if (!pieces.Put("NAME")) {
+        if (!(p.FirstName.empty() && p.MiddleName.empty() && p.LastName.empty()))
+            PutName(out, p.FirstName, p.MiddleName, p.LastName, nullptr);
+        if (!p.MaidenName.empty()) PutName(out, p.FirstName, p.MiddleName, p.MaidenName, "maiden");
+    }
+    if (pieces.Put("SEX")) {
+    } else if (p.Sex == "M" || p.Sex == "F") {
         PutLine(out, 1, "SEX", p.Sex);
     } else if (!p.Sex.empty()) {
         if (p.Sex != "?") warnings.push_back(Who(r) + ": sex \"" + Utf8(p.Sex) + "\" written as unknown (U)");
         PutLine(out, 1, "SEX", "U");
     }
-    PutEvent(out, BirthTags, p.Birth);
-    PutEvent(out, DeathTags, p.Death);
-    PutNote(out, p.Comments);
+    if (!pieces.Put("BIRTH")) pieces.EventDetails("BIRTH", PutEvent(out, BirthTags, p.Birth));
+    if (!pieces.Put("DEATH")) pieces.EventDetails("DEATH", PutEvent(out, DeathTags, p.Death));
+    if (!pieces.Put("COMMENTS")) PutNote(out, p.Comments);
     if (auto it = links.parents.find(r); it != links.parents.end())
-        for (RecordNumber c : it->second) PutLine(out, 1, "FAMC", Pointer(CoupleId(c)));
+        for (RecordNumber c : it->second) pieces.Link("FAMC", CoupleId(c));
     if (auto it = links.spouses.find(r); it != links.spouses.end())
-        for (RecordNumber c : it->second) PutLine(out, 1, "FAMS", Pointer(CoupleId(c)));
+        for (RecordNumber c : it->second) pieces.Link("FAMS", CoupleId(c));
+    pieces.Rest();
 }
 
-void PutCouple(std::string& out, RecordNumber r, const Links& links) {
+void PutCouple(std::string& out, RecordNumber r, const Links& links, const Companion* companion) {
     store::LoadCouple(r);
     const store::Couple& c = store::CoupleBuffer;
+    Pieces pieces(out, companion, r);
     PutLine(out, 0, "FAM", {}, CoupleId(r));
-    if (auto it = links.husband.find(r); it != links.husband.end()) PutLine(out, 1, "HUSB", Pointer(PersonId(it->second)));
-    if (auto it = links.wife.find(r); it != links.wife.end()) PutLine(out, 1, "WIFE", Pointer(PersonId(it->second)));
+    if (auto it = links.husband.find(r); it != links.husband.end()) pieces.Link("HUSB", PersonId(it->second));
+    if (auto it = links.wife.find(r); it != links.wife.end()) pieces.Link("WIFE", PersonId(it->second));
     if (auto it = links.children.find(r); it != links.children.end())
-        for (RecordNumber k : it->second) PutLine(out, 1, "CHIL", Pointer(PersonId(k)));
-    PutEvent(out, MarriageTags, c.Marriage);
-    PutEvent(out, DivorceTags, c.Divorce);
-    PutNote(out, c.Notes);
+        for (RecordNumber k : it->second) pieces.Link("CHIL", PersonId(k));
+    if (!pieces.Put("MARRIAGE")) pieces.EventDetails("MARRIAGE", PutEvent(out, MarriageTags, c.Marriage));
+    if (!pieces.Put("DIVORCE")) pieces.EventDetails("DIVORCE", PutEvent(out, DivorceTags, c.Divorce));
+    if (!pieces.Put("NOTES")) PutNote(out, c.Notes);
+    pieces.Rest();
 }
 
 std::string HeaderDate() {
@@ -228,7 +267,8 @@ std::string HeaderDate() {
 
 }  // namespace
 
-std::string ExportTable(const std::string& description, std::vector<std::string>& warnings) {
+std::string ExportTable(const std::string& description, std::vector<std::string>& warnings,
+                        const Companion* companion) {
     Links links = ReadLinks(warnings);
     std::string out;
     out.reserve(static_cast<std::size_t>(store::RecordCapacity) * 160);
@@ -237,23 +277,29 @@ std::string ExportTable(const std::string& description, std::vector<std::string>
     PutLine(out, 2, "VERS", VELMORA_VERSION);
     PutLine(out, 2, "NAME", "VELMORA");
     PutLine(out, 1, "DATE", HeaderDate());
-    PutLine(out, 1, "SUBM", "@U1@");
+    // The file's own submitter, where the companion keeps one.
+    std::string submitter = companion ? companion->Target(companion->Submitter()) : std::string();
+    PutLine(out, 1, "SUBM", Pointer(submitter.empty() ? "U1" : submitter));
     PutLine(out, 1, "GEDC");
     PutLine(out, 2, "VERS", "5.5.1");
     PutLine(out, 2, "FORM", "LINEAGE-LINKED");
     PutLine(out, 1, "CHAR", "UTF-8");
     if (!description.empty()) PutText(out, 1, "NOTE", Utf8(description));
-    PutLine(out, 0, "SUBM", {}, "U1");
-    PutLine(out, 1, "NAME", "Unknown");
+    if (submitter.empty()) {
+        PutLine(out, 0, "SUBM", {}, "U1");
+        PutLine(out, 1, "NAME", "Unknown");
+    }
     for (RecordNumber r = 1; r <= store::RecordCapacity; ++r) {
         char kind = store::SlotKind(r);
         if (kind == store::PersonRecord)
-            PutPerson(out, r, links, warnings);
+            PutPerson(out, r, links, warnings, companion);
         else if (kind == store::CoupleRecord)
-            PutCouple(out, r, links);
+            PutCouple(out, r, links, companion);
         else if (kind != '\0' && kind != store::FreeRecord)
             warnings.push_back("record " + std::to_string(r) + " is neither a person nor a marriage; left out");
     }
+    if (companion)
+        for (const Node* record : companion->TopRecords()) companion->Put(out, *record, 0);
     PutLine(out, 0, "TRLR");
     return out;
 }

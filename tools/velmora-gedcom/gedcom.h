@@ -9,11 +9,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "arguments.h"
+#include "chart/published.h"
 #include "cli/options.h"
 #include "platform/system.h"
+#include "store/records.h"
 
 namespace gedcom {
 
@@ -114,6 +117,9 @@ void PutLine(std::string& out, int level, std::string_view tag, std::string_view
              std::string_view xref = {});
 // A text value: @ doubled, each further line of text as a CONT line.
 void PutText(std::string& out, int level, std::string_view tag, std::string_view text);
+// A DATE value with @ doubled as in any text, but not in a calendar escape
+// (@#DJULIAN@).
+std::string DateEscaped(const std::string& date);
 
 // ---- Field rules (fields.cpp), one rule each way so that a tree written
 // out and read back gives every field back exactly ----
@@ -177,12 +183,93 @@ std::vector<std::string> WrapLines(const std::string& text, std::size_t width);
 // each.
 void PrintRemarks(std::vector<Remark> remarks, const std::string& label, bool verbose, std::ostream& err);
 
+// ---- The companion file (companion.cpp) ----
+
+// Beside each imported tree file (tree7.vlm) its companion (tree7.ged):
+// GEDCOM lines that keep what the tree's records could not hold. For each
+// record stored, in "0 _SLOT n": the record's fields as stored, the
+// structures of the file each group of fields was made from (the whole
+// NAME, the BIRT with its full place and sources, the notes), the details
+// of its links (a PEDI) and everything else it said (other events,
+// citations, media, change dates, custom tags); and in "0 _TOP" each record
+// of the file that is no person or family (sources, repositories, notes,
+// media). A piece is used only while the tree still says what it said:
+// a group while its fields hold the text stored, a record's pieces while
+// its slot holds the record they came from (its name or its birth as
+// stored), a link while the record it points to is still there.
+class Companion {
+public:
+    Companion() = default;
+    // The companion's text; an empty or unreadable text holds nothing.
+    explicit Companion(const std::string& bytes);
+
+    // Reads the fields of the record table that decide: call once the
+    // table holds the tree. A slot holds its pieces only when it holds the
+    // record they came from.
+    void Match();
+    bool Holds(store::RecordNumber r) const;
+    // The group's field values in the table are still those stored.
+    bool Unchanged(store::RecordNumber r, std::string_view group) const;
+    // The structures of the file a group of slot r was made from (group
+    // "LINKS": the links with details, "FREE": all the rest); nothing when
+    // the slot holds no pieces.
+    std::vector<const Node*> Group(store::RecordNumber r, std::string_view group) const;
+    std::vector<const Node*> TopRecords() const;
+    // The text of a field of slot r before the import cut it or changed its
+    // letters (a whole place, a name in its own spelling), while the field
+    // still holds what was stored; empty otherwise.
+    std::string Uncut(store::RecordNumber r, std::string_view field) const;
+    // The xref of the file's first submitter record, empty for none.
+    std::string Submitter() const;
+    // Writes a structure of the file at level with all below it, its
+    // pointers to the records of the tree as they are now; a structure that
+    // points to a record no longer there is left out with what is below it.
+    void Put(std::string& out, const Node& node, int level) const;
+    // The xref a pointer of the file stands for now; empty: no record.
+    std::string Target(const std::string& xref) const;
+    const Document& Lines() const { return doc_; }
+
+private:
+    struct Entry {
+        char kind = 0;  // 'I' or 'F'
+        std::string xref;  // in the file it came from
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::vector<std::pair<std::string, int>> groups;  // group: its node
+        std::vector<std::pair<std::string, std::string>> uncut;
+    };
+    const Entry* At(store::RecordNumber r) const;
+    Document doc_;
+    std::vector<Entry> entries_;  // by slot
+    std::vector<char> holds_;     // by slot: Match found the record
+    std::vector<std::vector<std::pair<std::string, std::string>>> now_;  // by slot: the fields in the table
+    std::unordered_map<std::string, std::string> targets_;  // xref of the file: its xref now
+    std::vector<int> top_;
+};
+
+// The fields of the record in the store's buffer that decide whether a
+// piece still applies, by the companion's tags, as UTF-8; kind is
+// store::PersonRecord or store::CoupleRecord.
+std::vector<std::pair<std::string, std::string>> DecidingFields(char kind);
+// The companion of a tree file, or empty when there is none to read.
+std::string ReadCompanion(const std::string& treeFile);
+// The file of TREE as the tools take it: a number of the data directory or
+// the path of a tree file.
+std::string TreeFileNamed(const std::string& tree);
+// The published view of the tree with the names in their own spelling and
+// the event lines with their whole places, where the companion of TREE
+// holds them and the tree still says what it said; as far as the view
+// shows the record.
+void AddUncut(published::Tree& view, const Companion& companion);
+void AddCompanion(published::Tree& view, const std::string& tree);
+
 // ---- Export and import (export.cpp, import.cpp) ----
 
 // The records of the RecordTable as a GEDCOM 5.5.1 file in UTF-8 with CR LF
 // lines; description goes into the header. Links that point nowhere are left
 // out and told in warnings.
-std::string ExportTable(const std::string& description, std::vector<std::string>& warnings);
+// The pieces of companion, where given and matched, are merged back.
+std::string ExportTable(const std::string& description, std::vector<std::string>& warnings,
+                        const Companion* companion = nullptr);
 
 struct ImportOptions {
     std::string root;         // xref or name of the person at the centre

@@ -231,4 +231,20 @@ void PutText(std::string& out, int level, std::string_view tag, std::string_view
     }
 }
 
+// @ doubled as in any text, but not in a calendar escape (@#DJULIAN@).
+std::string DateEscaped(const std::string& date) {
+    std::string out;
+    for (std::size_t i = 0; i < date.size(); ++i) {
+        std::size_t end = date.compare(i, 3, "@#D") == 0 ? date.find('@', i + 1) : std::string::npos;
+        if (end != std::string::npos) {
+            out.append(date, i, end - i + 1);
+            i = end;
+            continue;
+        }
+        out += date[i];
+        if (date[i] == '@') out += '@';
+    }
+    return out;
+}
+
 }  // namespace gedcom

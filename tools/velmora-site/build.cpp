@@ -6,9 +6,11 @@
 
 namespace site {
 
-Files BuildSite(const std::string& description, const Options& options) {
+Files BuildSite(const std::string& description, const Options& options,
+                const std::function<void(published::Tree&)>& amend) {
     // Every page is made from the published view alone.
-    const Tree tree = published::Publish(description, options.living, options.year);
+    Tree tree = published::Publish(description, options.living, options.year);
+    if (amend) amend(tree);
     Files files;
     AddPages(tree, files);
     AddSearch(tree, files);

@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "cli/options.h"
+#include "gedcom.h"
 #include "chart/published.h"
 #include "platform/system.h"
 #include "site.h"
@@ -79,7 +80,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     store::AllocateRecordTable();
     std::string description;
     int code = tool::ReadTree(line.arguments[0], line.Value("--data"), Program, description, err);
-    if (code == ExitDone && !Publish(*output, BuildSite(description, options), err)) code = ExitBadInput;
+    auto companion = [&line](published::Tree& view) { gedcom::AddCompanion(view, line.arguments[0]); };
+    if (code == ExitDone && !Publish(*output, BuildSite(description, options, companion), err)) code = ExitBadInput;
     store::ReleaseRecordTable();
     return code;
 }

@@ -3,6 +3,7 @@
 // that may hold an earlier site (Publish). Nothing here writes a tree file.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -32,7 +33,10 @@ using Files = std::map<std::string, std::string>;
 
 // The site of the tree in the record table; description is the tree's
 // description in code page 437.
-Files BuildSite(const std::string& description, const Options& options);
+// amend, when given, adds to the published view (what the tree's companion
+// file knows) before any page is made.
+Files BuildSite(const std::string& description, const Options& options,
+                const std::function<void(published::Tree&)>& amend = {});
 
 // Writes files into folder (created when missing). Files an earlier run
 // wrote there (its manifest says which) are replaced or, when this site no
