@@ -33,6 +33,19 @@ std::string Navigation(const Tree& tree) {
     return nav + "</ul>\n</nav>\n";
 }
 
+// A page's title for tabs and bookmarks: at most MaxTitle characters, cut
+// at a blank with "…" (the heading on the page keeps the whole text).
+std::string ShortTitle(const std::string& title) {
+    constexpr std::size_t MaxTitle = 70;
+    std::size_t characters = 0, cut = 0;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80) continue;
+        if (title[i] == ' ' && characters < MaxTitle) cut = i;
+        if (++characters > MaxTitle) return title.substr(0, cut ? cut : i) + "\u2026";
+    }
+    return title;
+}
+
 }  // namespace
 
 // The search box is hidden until the script shows it: without script the
@@ -42,7 +55,7 @@ std::string Page(const std::string& title, const Tree& tree, const std::string& 
     page.reserve(body.size() + 1200);
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    page += Escape(title);
+    page += Escape(ShortTitle(title));
     page += "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n"
             "<script src=\"search-index.js\" defer></script>\n"
             "<script src=\"search.js\" defer></script>\n</head>\n<body>\n<header>\n<p class=\"tree\">";
