@@ -33,17 +33,27 @@ std::string Navigation(const Tree& tree) {
     return nav + "</ul>\n</nav>\n";
 }
 
-// A page's title for tabs and bookmarks: at most MaxTitle characters, cut
-// at a blank with "…" (the heading on the page keeps the whole text).
+// Characters of a UTF-8 text as written in the page, escapes counted whole.
+std::size_t WrittenLength(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : Escape(text)) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A page's title for tabs and bookmarks: at most 70 characters as written
+// in the page, cut at a blank with "…" (at a character where there is no
+// blank); the heading on the page keeps the whole text.
 std::string ShortTitle(const std::string& title) {
     constexpr std::size_t MaxTitle = 70;
-    std::size_t characters = 0, cut = 0;
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80) continue;
-        if (title[i] == ' ' && characters < MaxTitle) cut = i;
-        if (++characters > MaxTitle) return title.substr(0, cut ? cut : i) + "\u2026";
+    if (WrittenLength(title) <= MaxTitle) return title;
+    std::size_t cut = title.size();
+    auto fits = [&](std::size_t at) { return WrittenLength(title.substr(0, at)) < MaxTitle; };
+    while (cut > 0 && !(title[cut - 1] != ' ' && cut < title.size() && title[cut] == ' ' && fits(cut))) --cut;
+    if (cut == 0) {  // no blank: at the last character that fits
+        cut = title.size();
+        while (cut > 0 && ((static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80 || !fits(cut))) --cut;
     }
-    return title;
+    return title.substr(0, cut) + "\u2026";
 }
 
 }  // namespace
