@@ -403,6 +403,20 @@ TEST_F(Site, IndexesListExactlyThePeopleThePrivacyRulePublishes) {
     EXPECT_EQ(Linked(names.at("places.html")), placed);
 }
 
+// A title longer than 70 characters as written (escapes counted) is cut at
+// a blank for the tab; the heading keeps the whole name.
+TEST_F(Site, LongTitlesAreCutAtABlank) {
+    test::Tree tree;
+    int nicholas = tree.Person({"Romanov", "Nicholas", "Alexandrovich", "", 'M', "1868", "1918", {}});
+    int alix = tree.Person({"Romanova-Hesse", "Alexandra", "\"Alix\" & Feo", "", 'F', "1872", "1918", {}});
+    int couple = tree.Couple(nicholas, alix);
+    Load(tree);
+    std::string page = Build(site::Living::Full).at(site::FamilyFile(couple));
+    EXPECT_EQ(Part(page, "<title>", "</title>"),
+              "<title>Nicholas Alexandrovich Romanov and Alexandra &quot;Alix&quot; &amp;\u2026");
+    EXPECT_TRUE(Has(page, "<h1>Nicholas Alexandrovich Romanov and Alexandra &quot;Alix&quot; &amp; Feo Romanova-Hesse</h1>"));
+}
+
 class SiteFolder : public Site {
 protected:
     std::string folder;
