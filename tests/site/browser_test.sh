@@ -53,6 +53,10 @@ samples=${VELMORA_GEDCOM_SAMPLES:-$top/../shared/gedcom}
 # royal92 is larger than a tree: the tree around its first person.
 if [ -f "$samples/royal92.ged" ]; then import="--root @I1@" publish "$samples/royal92.ged" royal92; fi
 
+# Every page is validated; in the browser, a site of more than 400 pages
+# (royal92's) is checked on its indexes and a spread of its other pages,
+# unless VELMORA_BROWSER_PAGES says otherwise (0: every page).
+VELMORA_BROWSER_PAGES=${VELMORA_BROWSER_PAGES:-400} \
 VELMORA_SEARCH="karl mü" VELMORA_PERSON="Karl Müller" VELMORA_FATHER="Johann Müller" \
   VELMORA_PLACE="Bremen" VELMORA_PLACE_PERSON="Johann Müller" \
   VELMORA_FOLD="grosse" VELMORA_FOLD_NAME="Größé" VELMORA_FOLD_COUNT=25 VELMORA_FOLD_SITE="$work/grosse" \

@@ -108,12 +108,24 @@ async function checkAccessibility(page, file) {
     fault(file, `axe ${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`);
 }
 
+// The pages opened in the browser: all of them, or in a site of more than
+// VELMORA_BROWSER_PAGES pages its indexes and an even spread of the person
+// and family pages, which share their templates (every page is validated).
+function inBrowser(files) {
+  const most = Number(process.env.VELMORA_BROWSER_PAGES || 0);
+  if (!most || files.length <= most) return [...files];
+  const records = files.filter((f) => /^(person|family)-[0-9]+\.html$/.test(path.basename(f)));
+  const indexes = files.filter((f) => !records.includes(f));
+  const step = Math.max(1, Math.ceil(records.length / Math.max(1, most - indexes.length)));
+  return [...indexes, ...records.filter((_, i) => i % step === 0)];
+}
+
 async function checkEveryPage(browser, folder) {
   const files = pagesOf(folder);
   if (!files.some((f) => path.basename(f) === "index.html")) fault(folder, "no index.html");
   await validate(files);
   // A few pages at a time: most of the time goes into waiting for the browser.
-  const queue = [...files];
+  const queue = inBrowser(files);
   const worker = async () => {
     for (let file; (file = queue.shift());) {
       const page = await open(browser, pathToFileURL(file).href, () => file);
@@ -233,7 +245,7 @@ try {
   if (process.env.VELMORA_SEARCH) await readAsAReader(browser, sites[0]).catch((e) => fault("reading as a reader", e.message));
   if (process.env.VELMORA_FOLD)
     await searchFolded(browser, process.env.VELMORA_FOLD_SITE).catch((e) => fault("searching folded", e.message));
-  for (const folder of sites) console.log(`${folder}: ${await checkEveryPage(browser, folder)} pages checked`);
+  for (const folder of sites) console.log(`${folder}: ${await checkEveryPage(browser, folder)} pages validated`);
 } finally {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
