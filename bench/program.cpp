@@ -77,8 +77,8 @@ void Program::Type(const std::string& text) {
 void Program::Step() {
     ui::WaitKey();
     switch (shell::ScreenMode) {
-        case 0: shell::MainMenuKey(); break;
-        case 1: shell::ConfigKey(); break;
+        case 0: shell::MainMenuKey(session_); break;
+        case 1: shell::ConfigKey(session_.Config); break;
         case 2: browser::BrowserKey(); break;
         case 3: reports::ListKey(); break;
         default: break;
@@ -90,7 +90,7 @@ void Program::Handle(std::uint8_t code, bool extended) {
     ui::IsExtendedKey = extended;
     ui::Cancelled = !extended && (code == ui::key::Esc || code == ui::key::CtrlC);
     switch (shell::ScreenMode) {
-        case 0: shell::MainMenuKey(); break;
+        case 0: shell::MainMenuKey(session_); break;
         case 2: browser::BrowserKey(); break;
         default: break;
     }
@@ -110,7 +110,7 @@ void Program::Start() {
     ui::HotKeyHandler = shell::ShowHelp;
     store::ModifiedFlag = false;
     shell::QuitRequested = false;
-    shell::ReadConfig();
+    shell::ReadConfig(session_.Config);
     store::ReadFamilyIndex();
     ui::SetBackground(ui::BackgroundColor / 16);
     ui::DrawTopLine(shell::VersionTag);

@@ -67,11 +67,6 @@ void ResetState() {
     shell::ScreenMode = 0;
     shell::MainMenuChoice = 1;
     shell::QuitRequested = false;
-    shell::ColourLine.clear();
-    shell::ScreenSaveText = "00";
-    shell::ConfigChanged = false;
-    shell::ConfigChoice = 1;
-    shell::ConfigFileName.clear();
     browser::TopPerson = 0;
     browser::CurrentCouple = 0;
     browser::CursorPointer = 0;
@@ -301,7 +296,8 @@ int Run::Program() {
     leadOut_ = 0;
     Begin();
     try {
-        return shell::Run();
+        shell::Session session;
+        return shell::Run(session);
     } catch (const platform::ScriptEnded&) {
         return -1;
     }

@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
         std::string path = store::RescueTree();
         return path.empty() ? path : "velmora: unsaved changes of the tree written to " + path + "\n";
     };
-    return platform::RunInTerminal(argc, argv, [] { return shell::Run(); });
+    shell::Session session;
+    return platform::RunInTerminal(argc, argv, [&session] { return shell::Run(session); });
 }

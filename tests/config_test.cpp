@@ -105,7 +105,7 @@ TEST(Config, MenuKeysMoveAndWrap) {
         test::Scenario s;
         s.Keys("M").Keys(c.keys).Run();
         EXPECT_EQ(HighlightedItem(s), c.item) << c.keys;
-        EXPECT_EQ(shell::ConfigChoice, c.item) << c.keys;
+        EXPECT_EQ(s.Session().Config.ConfigChoice, c.item) << c.keys;
         EXPECT_EQ(s.CountSounds(SoundKind::Chirp), c.chirps) << c.keys;
         EXPECT_EQ(shell::ScreenMode, 1) << c.keys;
     }
@@ -269,7 +269,7 @@ TEST(Config, ConfirmedColoursRepaintEverything) {
     EXPECT_TRUE(s.Shows(22, 9, "\xDB", 0x23));  // the picker is gone
     EXPECT_EQ(s.Platform().border, 2);
     EXPECT_EQ(ui::ScreenSaveStack.size(), 1u);
-    EXPECT_EQ(shell::ConfigChoice, 1);
+    EXPECT_EQ(s.Session().Config.ConfigChoice, 1);
     EXPECT_EQ(s.Message(), "");
     test::Scenario left;
     left.Keys("M C B Right s Left Enter R").Run();

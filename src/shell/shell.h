@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/config.h"
+
 namespace shell {
 
 constexpr const char* VersionTag = "VLM 1.26";
@@ -15,13 +17,19 @@ inline int ScreenMode = 0;
 inline int MainMenuChoice = 1;
 inline bool QuitRequested = false;
 
-// Runs the whole program on platform::Current; returns the exit code.
-int Run();
+// The state of one run of the program that its start makes and hands down.
+struct Session {
+    Configuration Config;
+};
+
+// Runs the whole program on platform::Current with a fresh session; returns
+// the exit code.
+int Run(Session& session);
 
 void ShowMainMenu(int item);
 void ShowMainItems(int item);
-void ChooseMainItem(int item);
-void MainMenuKey();
+void ChooseMainItem(Session& session, int item);
+void MainMenuKey(Session& session);
 void ShowCurrentTree();
 void AskSaveTree();
 
