@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "platform/terminal_parts.h"
@@ -499,7 +500,8 @@ void Terminal::CtrlOnConsole(std::size_t from) {
     for (std::size_t i = from; i + 1 < keys_.size(); ++i) {
         if (keys_[i] != 0) continue;
         std::uint8_t& scan = keys_[++i];
-        if ((scan == 71 || scan == 79) && (ShiftState() & 0x04)) scan = scan == 71 ? 119 : 117;
+        if ((scan == key::Home || scan == key::End) && (ShiftState() & 0x04))
+            scan = scan == key::Home ? key::CtrlHome : key::CtrlEnd;
     }
 }
 

@@ -17,7 +17,6 @@ namespace shell {
 
 namespace {
 
-constexpr const char* CancelledMessage = "VLM001  Procedure cancelled!";
 constexpr std::size_t ColourLineLength = 5;
 constexpr std::size_t MinutesLength = 2;
 
@@ -87,7 +86,7 @@ bool AskDrive(std::string& directory) {
 bool EditDirectory(const std::string& directory) {
     ui::WriteAt(20, 21, directory.substr(0, 2), ui::HighlightAttr);
     ui::EditLine(21, 12, From(directory, 3), 60, 59, ui::HighlightAttr, ui::StandardAttr);
-    if (ui::EditExitCode == 0) return false;
+    if (ui::EditExitCode == ui::EditExit::Cancelled) return false;
     std::string path = ui::EditResult;
     for (char& c : path)
         if (c == '/') c = '\\';
@@ -133,7 +132,7 @@ void WriteConfig() {
 }
 
 void ShowConfigMenu() {
-    ScreenMode = 1;
+    ScreenMode = Mode::Configuration;
     ConfigChanged = false;
     ui::PushScreen();
     ui::BoxStyle = 'D';
@@ -172,7 +171,7 @@ void ChooseConfigItem(int item) {
         case 2: ChangeDirectory(); break;
         case 3: ChangeScreenSave(); break;
         default:
-            ScreenMode = 0;
+            ScreenMode = Mode::MainMenu;
             ui::PopScreen();
             if (ConfigChanged) WriteConfig();
             if (store::CurrentTree == 0)
@@ -200,7 +199,7 @@ void ChangeColours() {
     ui::BoxStyle = 'B';
     if (!ui::ColourPicker(18)) {
         ui::PopScreen();
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
         return;
     }
     // Both saved screens show the old colours: repaint them instead.
@@ -245,7 +244,7 @@ void ChangeDirectory() {
     if (done)
         ShowDirectoryInfo();
     else
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
 }
 
 void ChangeScreenSave() {
@@ -256,7 +255,7 @@ void ChangeScreenSave() {
     ui::WriteAt(20, 14, "Enter the number of minutes before clearing the screen", ui::StandardAttr);
     ui::WriteAt(21, 15, "__  (0-99 Minutes, 0 = No screen save)  Current = " + ScreenSaveText, ui::HighlightAttr);
     ui::EditDigits(21, 15, "", 3, 2, ui::HighlightAttr, ui::StandardAttr);
-    bool done = ui::EditExitCode != 0;
+    bool done = ui::EditExitCode != ui::EditExit::Cancelled;
     if (done) {
         const std::string& digits = ui::EditResult;
         ScreenSaveText = digits.empty() ? "00" : digits.size() == 1 ? "0" + digits : digits;
@@ -267,7 +266,7 @@ void ChangeScreenSave() {
     if (done)
         ui::WriteAt(10, 12, ScreenSaveText, ui::InverseAttr);
     else
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
 }
 
 }  // namespace shell

@@ -17,7 +17,6 @@ namespace store {
 
 namespace {
 
-constexpr const char* CancelledMessage = "VLM001  Procedure cancelled!";
 constexpr const char* FamilyWriteError = "VLM661  Error writing FAMILY.VLM!";
 constexpr const char* TreeWriteError = "VLM662  Error writing TREEnn.VLM!";
 constexpr const char* TreeReadError = "VLM663  Error reading TREEnn.VLM!";
@@ -88,7 +87,7 @@ void ShowChangeFailure(ChangeFailure failure, const IndexWait& wait) {
         case ChangeFailure::TreeWrite: ui::ShowError(TreeWriteError); break;
         case ChangeFailure::IndexWrite:
         case ChangeFailure::IndexLock: ui::ShowError(FamilyWriteError); break;
-        case ChangeFailure::IndexBusy: ui::ShowError(wait.Stopped() ? CancelledMessage : IndexBusyError); break;
+        case ChangeFailure::IndexBusy: ui::ShowError(wait.Stopped() ? ui::CancelledMessage : IndexBusyError); break;
     }
 }
 
@@ -150,7 +149,7 @@ void WriteTree() {
 bool SaveFirst() {
     shell::AskSaveTree();
     if (ui::Cancelled) {
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
         return false;
     }
     return !(ui::LastKey == 'Y' && ModifiedFlag);
@@ -336,7 +335,7 @@ void CreateTree() {
         // An empty description would mark the number free again, so the next
         // create would take it and overwrite this tree's file.
         if (ui::Cancelled || ui::EditResult.empty()) {
-            ui::ShowError(CancelledMessage);
+            ui::ShowError(ui::CancelledMessage);
         } else {
             // The file and the index line are written before the table is
             // emptied: when either fails, the tree that was current stays so.
@@ -376,7 +375,7 @@ void DeleteTree() {
             ShowChangeFailure(failure, wait);
         }
     } else {
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
     }
     shell::ShowCurrentTree();
 }
@@ -441,7 +440,7 @@ void RetrieveTree() {
         // index is read again once the tree is held: the list may be old,
         // and the tree deleted or imported anew under another description.
         if (chosen == 0) {
-            ui::ShowError(CancelledMessage);
+            ui::ShowError(ui::CancelledMessage);
         } else {
             bool again = chosen == CurrentTree;
             Hold hold;
