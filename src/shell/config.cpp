@@ -18,8 +18,6 @@ namespace shell {
 
 namespace {
 
-constexpr const char* CancelledMessage = "VLM001  Procedure cancelled!";
-
 struct ConfigItem {
     int row, col;
     const char* text;
@@ -86,7 +84,7 @@ bool AskDrive(std::string& directory) {
 bool EditDirectory(const std::string& directory) {
     ui::WriteAt(20, 21, directory.substr(0, 2), ui::HighlightAttr);
     ui::EditLine(21, 12, From(directory, 3), 60, 59, ui::HighlightAttr, ui::StandardAttr);
-    if (ui::EditExitCode == 0) return false;
+    if (ui::EditExitCode == ui::EditExit::Cancelled) return false;
     std::string path = ui::EditResult;
     for (char& c : path)
         if (c == '/') c = '\\';
@@ -128,7 +126,7 @@ void WriteConfig(const Configuration& config) {
 }
 
 void ShowConfigMenu(Configuration& config) {
-    ScreenMode = 1;
+    ScreenMode = Mode::Configuration;
     config.ConfigChanged = false;
     ui::PushScreen();
     ui::BoxStyle = 'D';
@@ -167,7 +165,7 @@ void ChooseConfigItem(Configuration& config, int item) {
         case 2: ChangeDirectory(config); break;
         case 3: ChangeScreenSave(config); break;
         default:
-            ScreenMode = 0;
+            ScreenMode = Mode::MainMenu;
             ui::PopScreen();
             if (config.ConfigChanged) WriteConfig(config);
             if (store::CurrentTree == 0)
@@ -195,7 +193,7 @@ void ChangeColours(Configuration& config) {
     ui::BoxStyle = 'B';
     if (!ui::ColourPicker(18)) {
         ui::PopScreen();
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
         return;
     }
     // Both saved screens show the old colours: repaint them instead.
@@ -240,7 +238,7 @@ void ChangeDirectory(Configuration& config) {
     if (done)
         ShowDirectoryInfo();
     else
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
 }
 
 void ChangeScreenSave(Configuration& config) {
@@ -251,7 +249,7 @@ void ChangeScreenSave(Configuration& config) {
     ui::WriteAt(20, 14, "Enter the number of minutes before clearing the screen", ui::StandardAttr);
     ui::WriteAt(21, 15, "__  (0-99 Minutes, 0 = No screen save)  Current = " + config.ScreenSaveText, ui::HighlightAttr);
     ui::EditDigits(21, 15, "", 3, 2, ui::HighlightAttr, ui::StandardAttr);
-    bool done = ui::EditExitCode != 0;
+    bool done = ui::EditExitCode != ui::EditExit::Cancelled;
     if (done) {
         const std::string& digits = ui::EditResult;
         config.ScreenSaveText = digits.empty() ? "00" : digits.size() == 1 ? "0" + digits : digits;
@@ -262,7 +260,7 @@ void ChangeScreenSave(Configuration& config) {
     if (done)
         ui::WriteAt(10, 12, config.ScreenSaveText, ui::InverseAttr);
     else
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
 }
 
 }  // namespace shell

@@ -26,7 +26,7 @@ void Startup(Session& session) {
     ui::KeyStartup();
     store::AllocateRecordTable();
     store::CloseTree();
-    ScreenMode = 0;
+    ScreenMode = Mode::MainMenu;
     ui::HotKey = ui::key::F1;
     ui::HotKeyHandler = ShowHelp;
     QuitRequested = false;
@@ -52,11 +52,10 @@ void Shutdown() {
 
 void HandleKey(Session& session) {
     switch (ScreenMode) {
-        case 0: MainMenuKey(session); break;
-        case 1: ConfigKey(session.Config); break;
-        case 2: browser::BrowserKey(); break;
-        case 3: reports::ListKey(); break;
-        default: break;
+        case Mode::MainMenu: MainMenuKey(session); break;
+        case Mode::Configuration: ConfigKey(session.Config); break;
+        case Mode::Browser: browser::BrowserKey(); break;
+        case Mode::ListMenu: reports::ListKey(); break;
     }
 }
 

@@ -11,9 +11,9 @@ namespace shell {
 
 constexpr const char* VersionTag = "VLM 1.26";
 
-// Which key handler the main loop calls: 0 main menu, 1 configuration menu,
-// 2 tree browser, 3 list menu.
-inline int ScreenMode = 0;
+// Which key handler the main loop calls.
+enum class Mode { MainMenu = 0, Configuration = 1, Browser = 2, ListMenu = 3 };
+inline Mode ScreenMode = Mode::MainMenu;
 inline int MainMenuChoice = 1;
 inline bool QuitRequested = false;
 
