@@ -128,22 +128,26 @@ idle() {
 # timer wakes the wait for the clock), which comes right after the writes that
 # complete its first screen; velmora with 90 trees and, when given, the bare
 # program (VELMORA_ECHO_FLOOR: a first picture of 4 KB) one after the other
-# in each run, so that both see the same load of the host. strace stops a
-# program only at the traced calls (seccomp-bpf).
-# startup_ms NAME PROGRAM SHOWN ENDKEY: milliseconds, once SHOWN is on the
-# screen the program is ended with ENDKEY.
+# in each run, so that both see the same load of the host; so too LifeLines,
+# where it is installed, on an empty database of its own: its first wait for
+# a key is a read of its standard input that sleeps. strace stops a program
+# only at the traced calls (seccomp-bpf).
+# startup_ms NAME PROGRAM SHOWN ENDKEY [ARGUMENT]: milliseconds, once SHOWN
+# is on the screen the program is ended with ENDKEY.
 startup_ms() {
-    local name=$1 program=$2 shown=$3 endkey=$4 dir out
+    local name=$1 program=$2 shown=$3 endkey=$4 argument=${5:-} dir out calls=execve,poll,ppoll
     dir=$(folder_for "$name")
     out="$WORK/$name.strace"
+    [ -z "$argument" ] || calls+=,read
     tm new-session -d -s "$name" -x 80 -y 25 \
-        "cd '$dir' && TERM=xterm-256color LANG=C.UTF-8 exec strace -f --seccomp-bpf -ttt -e trace=execve,poll,ppoll -o '$out' '$program'"
+        "cd '$dir' && TERM=xterm-256color LANG=C.UTF-8 exec strace -f --seccomp-bpf -ttt -e trace=$calls -o '$out' '$program' $argument"
     wait_for 200 shows "$name" "$shown" || { echo "process.sh: $program showed nothing under strace" >&2; exit 1; }
     sleep 0.2
     key "$name" "$endkey"
     wait_for 200 gone "$name" || tm kill-session -t "$name"
     awk '
         / execve\(/ && !start { start = $2 }
+        / read\(0, / && !done { done = $2 }
         / poll\(/ && !done {
             if (match($0, /\], [0-9]+, -?[0-9]+\)/)) {
                 n = split(substr($0, RSTART, RLENGTH), f, /[ ,)]+/)
@@ -152,6 +156,25 @@ startup_ms() {
         }
         END { if (start && done) printf "%.3f\n", (done - start) * 1000 }' "$out"
 }
+# An empty LifeLines database in $WORK/lifelines; false where llines is
+# not installed.
+lifelines_database() {
+    command -v llines >/dev/null || return 1
+    tm new-session -d -s lldb -x 80 -y 25 "cd '$WORK' && TERM=xterm-256color LANG=C.UTF-8 exec llines '$WORK/lifelines'"
+    wait_for 200 shows lldb "create a database" || return 1
+    key lldb y
+    wait_for 200 shows lldb "Main Menu" || return 1
+    key lldb q
+    wait_for 200 gone lldb || tm kill-session -t lldb
+}
+lifelines=
+if part startup; then
+    if lifelines_database; then
+        lifelines="$WORK/lifelines"
+    else
+        echo "process.sh: llines (Debian package lifelines) is not installed: its start-up is not measured" >&2
+    fi
+fi
 part startup &&
 for run in $(seq "$RUNS"); do
     program=$(startup_ms "st$run" "$VELMORA" "VELMORA (TM) Main Menu" Escape)
@@ -160,9 +183,14 @@ for run in $(seq "$RUNS"); do
     floor=$(startup_ms "sf$run" "$VELMORA_ECHO_FLOOR" "................" q)
     echo "startup_floor_ms $floor"
     awk -v a="$program" -v b="$floor" 'BEGIN {printf "startup_above_floor_ms %.3f\nstartup_ratio %.3f\n", a - b, a / b}'
+    [ -n "$lifelines" ] || continue
+    peer=$(startup_ms "sl$run" llines "LifeLines -- Main Menu" q "$lifelines")
+    echo "startup_lifelines_ms $peer"
+    awk -v a="$program" -v b="$peer" 'BEGIN {printf "startup_lifelines_ratio %.3f\n", a / b}'
 done >"$WORK/startup.txt"
 part startup &&
-for name in startup_ms startup_floor_ms startup_above_floor_ms startup_ratio; do
+for name in startup_ms startup_floor_ms startup_above_floor_ms startup_ratio startup_lifelines_ms \
+    startup_lifelines_ratio; do
     grep -q "^$name " "$WORK/startup.txt" || continue
     echo "$name $(awk -v n="$name" '$1 == n {print $2}' "$WORK/startup.txt" | median)"
 done

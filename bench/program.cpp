@@ -77,11 +77,10 @@ void Program::Type(const std::string& text) {
 void Program::Step() {
     ui::WaitKey();
     switch (shell::ScreenMode) {
-        case 0: shell::MainMenuKey(); break;
-        case 1: shell::ConfigKey(); break;
-        case 2: browser::BrowserKey(); break;
-        case 3: reports::ListKey(); break;
-        default: break;
+        case shell::Mode::MainMenu: shell::MainMenuKey(session_); break;
+        case shell::Mode::Configuration: shell::ConfigKey(session_.Config); break;
+        case shell::Mode::Browser: browser::BrowserKey(); break;
+        case shell::Mode::ListMenu: reports::ListKey(); break;
     }
 }
 
@@ -90,8 +89,8 @@ void Program::Handle(std::uint8_t code, bool extended) {
     ui::IsExtendedKey = extended;
     ui::Cancelled = !extended && (code == ui::key::Esc || code == ui::key::CtrlC);
     switch (shell::ScreenMode) {
-        case 0: shell::MainMenuKey(); break;
-        case 2: browser::BrowserKey(); break;
+        case shell::Mode::MainMenu: shell::MainMenuKey(session_); break;
+        case shell::Mode::Browser: browser::BrowserKey(); break;
         default: break;
     }
     ui::WriteAt(1, 2, ui::DateText(), ui::InverseAttr);
@@ -105,12 +104,12 @@ void Program::Start() {
     ui::KeyStartup();
     store::AllocateRecordTable();
     store::CurrentTree = 0;
-    shell::ScreenMode = 0;
+    shell::ScreenMode = shell::Mode::MainMenu;
     ui::HotKey = ui::key::F1;
     ui::HotKeyHandler = shell::ShowHelp;
     store::ModifiedFlag = false;
     shell::QuitRequested = false;
-    shell::ReadConfig();
+    shell::ReadConfig(session_.Config);
     store::ReadFamilyIndex();
     ui::SetBackground(ui::BackgroundColor / 16);
     ui::DrawTopLine(shell::VersionTag);
@@ -120,7 +119,7 @@ void Program::Start() {
 void Program::OpenBrowser() {
     if (!store::LoadTree(1)) throw std::runtime_error("tree 1 cannot be read");
     browser::EnterBrowser();
-    if (shell::ScreenMode != 2) throw std::runtime_error("the browser did not open");
+    if (shell::ScreenMode != shell::Mode::Browser) throw std::runtime_error("the browser did not open");
 }
 
 }  // namespace bench

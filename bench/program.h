@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "shell/shell.h"
 
 namespace bench {
 
@@ -51,6 +52,7 @@ public:
 
 private:
     std::unique_ptr<platform::Headless> machine_;
+    shell::Session session_;
 };
 
 }  // namespace bench

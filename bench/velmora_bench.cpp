@@ -32,11 +32,13 @@ namespace key = ui::key;
 // parallel port or a spooler, reports go to the file PRINTER.TXT.
 class FilePrinterMachine : public platform::Headless {
 public:
-    explicit FilePrinterMachine(const std::string& folder) : Headless(folder), printer_(folder) {}
+    explicit FilePrinterMachine(const std::string& folder) : Headless(folder), printer_(folder, noStop_) {}
     std::uint8_t PrintByte(std::uint8_t byte) override { return printer_.PrintByte(byte); }
-    void EndPrintJob() override { printer_.EndJob(); }
+    std::uint8_t EndPrintJob() override { return printer_.EndJob(); }
 
 private:
+    // No termination signal stops a benchmark's print job.
+    volatile sig_atomic_t noStop_ = 0;
     platform::terminal::Printer printer_;
 };
 

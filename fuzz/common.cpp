@@ -47,7 +47,7 @@ void ResetState() {
     ui::ScreenSaveMinutes = 0;
     ui::MinuteOfDay = 0;
     ui::EditResult.clear();
-    ui::EditExitCode = 255;
+    ui::EditExitCode = ui::EditExit::Editing;
     ui::InsertMode = true;
     ui::PadChar = '_';
     ui::FormEditing = false;
@@ -64,18 +64,13 @@ void ResetState() {
     store::FamilyFileName.clear();
     store::TreeFileName.clear();
     store::ExtraTreeLines.clear();
-    shell::ScreenMode = 0;
+    shell::ScreenMode = shell::Mode::MainMenu;
     shell::MainMenuChoice = 1;
     shell::QuitRequested = false;
-    shell::ColourLine.clear();
-    shell::ScreenSaveText = "00";
-    shell::ConfigChanged = false;
-    shell::ConfigChoice = 1;
-    shell::ConfigFileName.clear();
     browser::TopPerson = 0;
     browser::CurrentCouple = 0;
     browser::CursorPointer = 0;
-    browser::FormMode = 3;
+    browser::FormMode = browser::Form::Edit;
     browser::RecordSize = 0;
     reports::ReportKind = reports::ReportChoice::Choosing;
     reports::ListChoice = 1;
@@ -301,7 +296,8 @@ int Run::Program() {
     leadOut_ = 0;
     Begin();
     try {
-        return shell::Run();
+        shell::Session session;
+        return shell::Run(session);
     } catch (const platform::ScriptEnded&) {
         return -1;
     }

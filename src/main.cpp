@@ -57,5 +57,6 @@ int main(int argc, char** argv) {
         std::string path = store::RescueTree();
         return path.empty() ? path : "velmora: unsaved changes of the tree written to " + path + "\n";
     };
-    return platform::RunInTerminal([] { return shell::Run(); });
+    shell::Session session;
+    return platform::RunInTerminal([&session] { return shell::Run(session); });
 }

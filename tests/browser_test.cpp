@@ -41,7 +41,7 @@ TEST(Browser, OpensOnTheFatherOfTheFirstPersonRecord) {
     t.Child(c, "Doe", "Second");
     test::Scenario s;
     Open(s, t).Run();
-    EXPECT_EQ(shell::ScreenMode, 2);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser);
     EXPECT_TRUE(s.Shows(5, 8, Label("Dad Doe"), Inverse));
     EXPECT_TRUE(s.Shows(5, 46, Label("Mum Doe"), Highlight));
     EXPECT_TRUE(s.Shows(9, 27, Label("Kid Doe"), Highlight));
@@ -62,7 +62,7 @@ TEST(Browser, FatherLoopInADamagedFileStillOpens) {
     t.SetField(b, 11, std::to_string(a));
     test::Scenario s;
     Open(s, t).Run();
-    EXPECT_EQ(shell::ScreenMode, 2);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser);
     EXPECT_TRUE(s.Shows(5, 8, Label("B Loop"), Inverse));
 }
 
@@ -157,7 +157,7 @@ TEST(Browser, EveryMoveShowsWhatAWholeDrawingShows) {
             steps.push_back(step < 16 ? (step < 8 ? "Down" : "Up") : script());
             s.Keys(steps.back()).Run();
             screens.push_back(ui::Screen);
-            if (shell::ScreenMode != 2) ADD_FAILURE() << "step " << step << " (" << steps.back() << ") left the browser";
+            if (shell::ScreenMode != shell::Mode::Browser) ADD_FAILURE() << "step " << step << " (" << steps.back() << ") left the browser";
         }
         return std::pair{screens, steps};
     };
@@ -258,7 +258,7 @@ TEST(Browser, EscAndF10ReturnToTheMainMenuWithoutAQuestion) {
         test::Scenario s;
         Open(s, SevenChildren()).Keys("F2 PgDn PgDn").Keys(key).Run();  // an edit marks the tree changed
         EXPECT_TRUE(store::ModifiedFlag) << key;
-        EXPECT_EQ(shell::ScreenMode, 0) << key;
+        EXPECT_EQ(shell::ScreenMode, shell::Mode::MainMenu) << key;
         EXPECT_TRUE(s.Shows(9, 28, "Work on current family tree", Inverse)) << key;
         EXPECT_EQ(s.Text(25, 46, 10), std::string(10, ' ')) << key;
     }
@@ -268,14 +268,14 @@ TEST(Browser, OtherKeysChirp) {
     test::Scenario s;
     Open(s, SevenChildren()).Keys("x CtrlC Tab").Run();
     EXPECT_EQ(s.CountSounds(SoundKind::Chirp), 3);
-    EXPECT_EQ(shell::ScreenMode, 2);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser);
 }
 
 TEST(Browser, NoCurrentTree) {
     test::Scenario s;
     s.Keys("W").Run();
     EXPECT_EQ(s.Message(), "VLM666  You must first create/retrieve a family tree!");
-    EXPECT_EQ(shell::ScreenMode, 0);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::MainMenu);
 }
 
 TEST(Forms, FirstPersonOfAnEmptyTree) {
@@ -286,9 +286,9 @@ TEST(Forms, FirstPersonOfAnEmptyTree) {
     EXPECT_TRUE(s.Shows(4, 32, "[ADD FIRST PERSON]", Highlight));
     EXPECT_TRUE(s.Shows(14, 61, "Sex M/F:", 0x1B));
     s.Type("Ann").Keys("Down Down").Type("Lee").Keys("PgDn").Run();  // PgDn goes to the sex question
-    EXPECT_EQ(shell::ScreenMode, 0);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::MainMenu);
     s.Keys("f PgDn").Run();
-    EXPECT_EQ(shell::ScreenMode, 2);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser);
     EXPECT_TRUE(s.Shows(5, 8, Label("Ann Lee"), Inverse));
     EXPECT_EQ(store::Slot(1), test::Record('1', {"Lee", "", "Ann", "", "F", "", "", "", "", "", "", "", "", "",
                                                  "", "", "", "", "", "", "", "", "", "", "", "", ""}));
@@ -299,7 +299,7 @@ TEST(Forms, CancellingTheFirstPersonLeavesSlotOneFree) {
     s.WriteFile("family.vlm", test::Scenario::CrLf({"Empty"}));
     s.WriteFile("tree1.vlm", "\r\n");
     s.Keys("R Enter W").Type("Ann").Keys("Esc Esc").Run();
-    EXPECT_EQ(shell::ScreenMode, 0);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::MainMenu);
     EXPECT_EQ(s.Message(), "VLM001  Procedure cancelled!");
     EXPECT_TRUE(s.Shows(4, 30, "VELMORA (TM) Main Menu"));
     EXPECT_EQ(store::SlotKind(1), '0');
@@ -350,7 +350,7 @@ TEST(Forms, EnterCyclesThroughTheFieldsAndNeverLeaves) {
 TEST(Forms, F2OnAChildShowsOnlyThePersonForm) {
     test::Scenario s;
     Open(s, SevenChildren()).Keys("Down Down Down Down Down Down F2 CtrlHome").Type("Changed").Keys("PgDn").Run();
-    EXPECT_EQ(shell::ScreenMode, 2);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser);
     EXPECT_TRUE(s.Shows(21, 27, Label("Changed Smith"), Inverse));
     EXPECT_EQ(s.Message(), "");
 }

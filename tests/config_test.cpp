@@ -54,7 +54,7 @@ TEST(Config, StartWithoutAFileUsesTheStartUpSettingsAndWritesNothing) {
     EXPECT_EQ(Current(), (Colours{14, 15, 3, 11, 16}));
     EXPECT_EQ(store::DataDirectory, "");
     EXPECT_EQ(ui::ScreenSaveMinutes, 0);
-    EXPECT_EQ(shell::ScreenMode, 0);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::MainMenu);
     EXPECT_TRUE(std::filesystem::is_empty(s.Dir()));
     EXPECT_TRUE(s.Shows(13, 31, "Modify configuration", Inverse));
     EXPECT_TRUE(ui::ScreenSaveStack.empty());
@@ -67,7 +67,7 @@ TEST(Config, MenuScreen) {
     test::Scenario s;
     s.WriteFile("CONFIG.VLM", test::Scenario::CrLf({"", "C:\\FAMILY\\TREES\\", "07"}));
     s.Keys("M").Run();
-    EXPECT_EQ(shell::ScreenMode, 1);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Configuration);
     EXPECT_TRUE(s.Shows(12, 56, "\xC9" + std::string(22, '\xCD') + "\xBB", Inverse));
     EXPECT_TRUE(s.Shows(20, 56, "\xC8" + std::string(22, '\xCD') + "\xBC", Inverse));
     EXPECT_TRUE(s.Shows(13, 58, "MODIFY CONFIGURATION", 0x79));
@@ -105,9 +105,9 @@ TEST(Config, MenuKeysMoveAndWrap) {
         test::Scenario s;
         s.Keys("M").Keys(c.keys).Run();
         EXPECT_EQ(HighlightedItem(s), c.item) << c.keys;
-        EXPECT_EQ(shell::ConfigChoice, c.item) << c.keys;
+        EXPECT_EQ(s.Session().Config.ConfigChoice, c.item) << c.keys;
         EXPECT_EQ(s.CountSounds(SoundKind::Chirp), c.chirps) << c.keys;
-        EXPECT_EQ(shell::ScreenMode, 1) << c.keys;
+        EXPECT_EQ(shell::ScreenMode, shell::Mode::Configuration) << c.keys;
     }
 }
 
@@ -115,7 +115,7 @@ TEST(Config, ReturnToTheMainMenuByEveryWay) {
     for (const char* keys : {"R", "r", "Esc", "End Enter"}) {
         test::Scenario s;
         s.Keys("M").Keys(keys).Run();
-        EXPECT_EQ(shell::ScreenMode, 0) << keys;
+        EXPECT_EQ(shell::ScreenMode, shell::Mode::MainMenu) << keys;
         EXPECT_TRUE(s.Shows(13, 72, "\xDB", 0x13) && s.Shows(13, 73, "\xB0", 0x1F)) << keys;  // the main menu again
     }
 }
@@ -128,7 +128,7 @@ TEST(Config, F1ShowsTheConfigurationPage) {
     test::Scenario back;
     back.Keys("M Down F1 Esc").Run();
     EXPECT_TRUE(back.Shows(16, 61, "Disk directory", Standard));
-    EXPECT_EQ(shell::ScreenMode, 1);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Configuration);
 }
 
 TEST(Config, ReadingTheFile) {
@@ -269,7 +269,7 @@ TEST(Config, ConfirmedColoursRepaintEverything) {
     EXPECT_TRUE(s.Shows(22, 9, "\xDB", 0x23));  // the picker is gone
     EXPECT_EQ(s.Platform().border, 2);
     EXPECT_EQ(ui::ScreenSaveStack.size(), 1u);
-    EXPECT_EQ(shell::ConfigChoice, 1);
+    EXPECT_EQ(s.Session().Config.ConfigChoice, 1);
     EXPECT_EQ(s.Message(), "");
     test::Scenario left;
     left.Keys("M C B Right s Left Enter R").Run();
@@ -426,7 +426,7 @@ TEST(Config, WriteFailureIsReportedAndTheSettingsStay) {
     s.Keys("M S 5 Enter R").Run();
     EXPECT_EQ(s.Message(), "VLM660  Error writing CONFIG.VLM!");
     EXPECT_EQ(ui::ScreenSaveMinutes, 5);
-    EXPECT_EQ(shell::ScreenMode, 0);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::MainMenu);
     EXPECT_TRUE(s.Shows(13, 31, "Modify configuration", Inverse));
     EXPECT_FALSE(s.FileExists("config.vlm"));
 }

@@ -152,7 +152,7 @@ TEST(EditorTest, KeyTable) {
         bool ended = e.Run(c.entry, c.mode, c.start, c.width, c.maxLength, c.keys);
         EXPECT_EQ(ended, c.exitCode != 255);
         EXPECT_EQ(ui::EditResult, c.text);
-        EXPECT_EQ(ui::EditExitCode, c.exitCode);
+        EXPECT_EQ(static_cast<int>(ui::EditExitCode), c.exitCode);
         EXPECT_EQ(e.Field(c.width), c.shown);
         EXPECT_EQ(e.Beeps(), c.beeps);
         if (ended) {

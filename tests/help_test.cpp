@@ -103,21 +103,21 @@ protected:
         ui::BoxStyle = 'B';
         ui::DrawBox(2, 1, 23, 80, ui::InverseAttr);
     }
-    void TearDown() override { shell::ScreenMode = 0; }
+    void TearDown() override { shell::ScreenMode = shell::Mode::MainMenu; }
 };
 
 TEST_F(HelpPageTest, ListAndConfigurationPagesHoldOneWord) {
-    shell::ScreenMode = 3;
+    shell::ScreenMode = shell::Mode::ListMenu;
     shell::HelpPage();
     ExpectPage(scenario, Inverse, {{3, 3, "LIST", Standard}});
     SetUp();
-    shell::ScreenMode = 1;
+    shell::ScreenMode = shell::Mode::Configuration;
     shell::HelpPage();
     ExpectPage(scenario, Inverse, {{3, 3, "CONFIG", Standard}});
 }
 
 TEST_F(HelpPageTest, BrowserKeyReference) {
-    shell::ScreenMode = 2;
+    shell::ScreenMode = shell::Mode::Browser;
     shell::HelpPage();
     const std::string rule(78, '\xC4');
     ExpectPage(scenario, Inverse, {

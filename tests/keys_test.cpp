@@ -191,7 +191,7 @@ TEST_F(KeysTest, HotKeyRunsTheHandlerAndRestoresScreenAndEditText) {
     EXPECT_EQ(ui::LastKey, ui::key::Down);
     EXPECT_EQ(ui::ScreenText(5, 5, 4), "menu");
     EXPECT_EQ(ui::EditResult, "typed");
-    EXPECT_EQ(ui::EditExitCode, 255);
+    EXPECT_EQ(ui::EditExitCode, ui::EditExit::Editing);
     EXPECT_EQ(ui::HotKey, ui::key::F1);
     EXPECT_TRUE(ui::ScreenSaveStack.empty());
 }

@@ -35,7 +35,7 @@ protected:
         browser::TopPerson = 1, browser::CurrentCouple = 2, browser::CursorPointer = 0;
         store::LoadPerson(1);
         store::LoadCouple(2);
-        shell::ScreenMode = 2;
+        shell::ScreenMode = shell::Mode::Browser;
         for (int row = 2; row <= 24; ++row) ui::WriteAt(row, 1, std::string(80, static_cast<char>('A' + row)), 0x1E);
         browserScreen = ui::Screen;
     }
@@ -49,7 +49,7 @@ protected:
         hp.printed.clear();
         scenario.Keys(keys);
         if (!last.empty()) scenario.Wait(1).Keys(last);
-        while (!hp.ScriptEmpty() && shell::ScreenMode == 3) {
+        while (!hp.ScriptEmpty() && shell::ScreenMode == shell::Mode::ListMenu) {
             ui::WaitKey();
             reports::ListKey();
         }
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ListMenuTest, OpeningDrawsTheFirstBox) {
     Open("");
-    EXPECT_EQ(shell::ScreenMode, 3);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::ListMenu);
     EXPECT_EQ(reports::ReportKind, ReportChoice::Choosing);
     EXPECT_EQ(ui::ScreenSaveStack.size(), 1u);
     EXPECT_TRUE(scenario.Shows(8, 30, "\xDB" + std::string(20, '\xDF') + "\xDB", ui::HighlightAttr));
@@ -113,7 +113,7 @@ TEST_F(ListMenuTest, KeysMoveAndChoose) {
         EXPECT_EQ(reports::ReportKind, c.kind) << c.keys;
         EXPECT_EQ(reports::ListChoice, c.choice) << c.keys;
         EXPECT_EQ(Chirps(), c.chirps) << c.keys;
-        EXPECT_EQ(shell::ScreenMode, 3) << c.keys;
+        EXPECT_EQ(shell::ScreenMode, shell::Mode::ListMenu) << c.keys;
         ui::ScreenSaveStack.clear();
     }
 }
@@ -121,7 +121,7 @@ TEST_F(ListMenuTest, KeysMoveAndChoose) {
 TEST_F(ListMenuTest, EscInEitherBoxClosesTheWholeMenu) {
     for (const char* keys : {"Esc", "H Esc", "Down Down Enter Esc"}) {
         Open(keys);
-        EXPECT_EQ(shell::ScreenMode, 2) << keys;
+        EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser) << keys;
         EXPECT_EQ(scenario.Message(), "VLM001  Procedure cancelled!") << keys;
         EXPECT_TRUE(std::equal(ui::Screen.begin(), ui::Screen.begin() + 24 * 80, browserScreen.begin())) << keys;
         EXPECT_TRUE(ui::ScreenSaveStack.empty());
@@ -151,7 +151,7 @@ TEST_F(ListMenuTest, DestinationRunsTheReport) {
         EXPECT_EQ(reports::ReportToPrinter, c.printer) << c.keys;
         EXPECT_EQ(reports::ReportKind == ReportChoice::Done, c.ran) << c.keys;
         EXPECT_EQ(scenario.Message(), c.ran ? "" : "VLM001  Procedure cancelled!") << c.keys;
-        EXPECT_EQ(shell::ScreenMode, 2) << c.keys;
+        EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser) << c.keys;
         EXPECT_TRUE(std::equal(ui::Screen.begin(), ui::Screen.begin() + 24 * 80, browserScreen.begin())) << c.keys;
         if (!c.ran) {
             EXPECT_EQ(hp.printed, "") << c.keys;
@@ -209,7 +209,7 @@ TEST_F(ListMenuScenario, TheBrowserComesBackAsItWas) {
     for (const auto& c : cases) {
         test::Scenario s;
         Browse(s).Keys(c.keys).Run();
-        EXPECT_EQ(shell::ScreenMode, 2) << c.keys;
+        EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser) << c.keys;
         EXPECT_TRUE(std::equal(ui::Screen.begin(), ui::Screen.begin() + 24 * 80, screen.begin())) << c.keys;
         EXPECT_EQ(s.Message(), c.cancelled ? "VLM001  Procedure cancelled!" : "") << c.keys;
         if (!c.cancelled) {

@@ -238,7 +238,7 @@ TEST_F(PrinterFullDisk, AbortEndsTheReportWithItsMessageAndPrintsNothingMore) {
     EXPECT_EQ(s.Message(), "VLM001  Procedure cancelled!");
     EXPECT_EQ(hp.printed, report.substr(0, room));
     EXPECT_EQ(Prompts(), 2);  // the prompt and the message
-    EXPECT_EQ(shell::ScreenMode, 2);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser);
 }
 
 TEST_F(OutputTest, ScreenWindowFillsRowsTwoToTwentyFourThenWaits) {

@@ -186,7 +186,7 @@ TEST(Relatives, RefusalsChangeNothing) {
         test::Scenario s;
         if (c.capacity) Capacity(s, c.capacity);
         Open(s, t).Keys(c.setup).Run();
-        ASSERT_EQ(shell::ScreenMode, 2);
+        ASSERT_EQ(shell::ScreenMode, shell::Mode::Browser);
         Screen before = ui::Screen;
         int cursor = browser::CursorPointer;
         std::string tag = "\xDDPtr\xDE\xDD" + store::RightAligned(cursor, 3) + "\xDE";

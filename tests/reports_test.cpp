@@ -325,7 +325,7 @@ TEST_F(ReportsTest, PrintedReportAndTheBrowserAfterwards) {
     EXPECT_TRUE(ui::ScreenSaveStack.empty());
     EXPECT_EQ(store::PersonBuffer, person);
     EXPECT_EQ(store::CoupleBuffer, couple);
-    EXPECT_EQ(shell::ScreenMode, 2);
+    EXPECT_EQ(shell::ScreenMode, shell::Mode::Browser);
 }
 
 TEST_F(ReportsTest, WithoutACoupleTheLinksAreEmptiedAfterwards) {

@@ -110,7 +110,7 @@ bool AddFirstPerson() {
     TopPerson = static_cast<std::int16_t>(store::IsFreeSlot(1) ? 1 : FindFreeRecord());
     if (TopPerson == 0) return false;
     store::WriteSlot(TopPerson, store::FirstPersonTemplate());
-    EditRecord(TopPerson, 0);
+    EditRecord(TopPerson, Form::FirstPerson);
     return !ui::Cancelled;
 }
 
@@ -140,7 +140,7 @@ void ShowNoCouple() {
 void EditAtCursor() {
     store::RecordNumber person = PersonAtCursor();
     if (!IsPerson(person)) return ui::Chirp();
-    EditRecord(person, 3);
+    EditRecord(person, Form::Edit);
 }
 
 void TopAtCursor() {
@@ -208,14 +208,14 @@ void EnterBrowser() {
         first = TopPerson;
     }
     ShowTopPerson(ClimbFathers(first));
-    shell::ScreenMode = 2;
+    shell::ScreenMode = shell::Mode::Browser;
 }
 
 void BrowserKey() {
     using namespace ui::key;
     if (!ui::IsExtendedKey) {
         if (ui::LastKey == Esc)
-            shell::ScreenMode = 0;
+            shell::ScreenMode = shell::Mode::MainMenu;
         else
             ui::Chirp();
     } else {
@@ -228,7 +228,7 @@ void BrowserKey() {
             case F7: ZoomRecord(PersonAtCursor()); break;
             case F8: AddChild(); break;
             case F9: reports::ShowListMenu(); break;
-            case F10: shell::ScreenMode = 0; break;
+            case F10: shell::ScreenMode = shell::Mode::MainMenu; break;
             case Home: ShowTopPerson(TopPerson); break;
             case Up: MoveUp(); break;
             case PgUp: GoToFather(); break;
@@ -242,7 +242,7 @@ void BrowserKey() {
             default: ui::Chirp(); break;
         }
     }
-    if (shell::ScreenMode == 0) {
+    if (shell::ScreenMode == shell::Mode::MainMenu) {
         ui::WriteAt(25, PointerColumn, store::FillString(' ', 10), ui::StatusAttr);
         shell::ShowMainMenu(shell::MainMenuChoice);
     } else if (!ui::ErrorShowing || ui::ErrorEndColumn < PointerColumn) {

@@ -61,7 +61,7 @@ void FindPerson() {
     if (found > 0)
         ShowTopPerson(found);
     else if (ui::Cancelled)
-        ui::ShowError("VLM001  Procedure cancelled!");
+        ui::ShowError(ui::CancelledMessage);
     else
         ui::ShowError("VLM644  Name not found!");
 }
@@ -92,7 +92,7 @@ void DeleteChild() {
                 ShowChildCursor();
         } else {
             ui::PopScreen();
-            ui::ShowError("VLM001  Procedure cancelled!");
+            ui::ShowError(ui::CancelledMessage);
         }
     }
     store::LoadPerson(TopPerson);

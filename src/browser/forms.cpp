@@ -44,25 +44,25 @@ std::string StoredFirstAndLast(int person) {
     return store::Cut(first.text, 16) + " " + store::Cut(last.text, 16);
 }
 
-void ShowModeTitle(int mode) {
+void ShowModeTitle(Form mode) {
     struct Title {
         int col;
         const char* text;
     };
     static constexpr Title Titles[] = {
         {32, "[ADD FIRST PERSON]"}, {35, "[ADD SPOUSE]"}, {34, "[ADD CHILDREN]"}, {38, "[EDIT]"}, {35, "[ADD FATHER]"}};
-    if (mode < 0 || mode > 4) return;
-    ui::WriteAt(4, Titles[mode].col, Titles[mode].text, ui::HighlightAttr);
-    if (mode == 1) {
+    const Title& title = Titles[static_cast<std::size_t>(mode)];
+    ui::WriteAt(4, title.col, title.text, ui::HighlightAttr);
+    if (mode == Form::Spouse) {
         if (PersonBuffer.Sex == "M")
             ui::WriteAt(25, 4, "WIFE: " + store::PersonName(TopPerson), StatusTextAttr());
         else
             ui::WriteAt(25, 1, "HUSBAND: " + store::PersonName(TopPerson), StatusTextAttr());
-    } else if (mode == 2) {
+    } else if (mode == Form::Child) {
         std::string parents = StoredFirstAndLast(store::TextToInt(CoupleBuffer.Husband)) + " & " +
                               StoredFirstAndLast(store::TextToInt(CoupleBuffer.Wife));
         ui::WriteAt(25, 1, store::Cut(parents, 50), StatusTextAttr());
-    } else if (mode == 4) {
+    } else if (mode == Form::Father) {
         ui::WriteAt(25, 3, "CHILD: " + store::PersonName(TopPerson), StatusTextAttr());
     }
 }
@@ -86,16 +86,16 @@ void EditFields(const std::vector<FormField>& fields, bool personForm) {
         if (ui::Cancelled) return;
         *f.text = ui::EditResult;
         switch (ui::EditExitCode) {
-            case 1:
+            case ui::EditExit::PgUp:
                 if (!personForm) return;
                 n = 1;
                 break;
-            case 2:
+            case ui::EditExit::PgDn:
                 if (!personForm) return;
                 if (PersonBuffer.Sex != "?") return;
                 n = 7;
                 break;
-            case 3: n = n == 1 ? count : n - 1; break;
+            case ui::EditExit::Up: n = n == 1 ? count : n - 1; break;
             default: n = n == count ? 1 : n + 1; break;
         }
     }
@@ -143,7 +143,7 @@ void DrawPersonForm() {
         ui::WriteAt(14, 64, "Female", ui::StandardAttr);
 }
 
-void EditPersonForm(int mode, int startingSize) {
+void EditPersonForm(Form mode, int startingSize) {
     FormMode = mode;
     ShowModeTitle(mode);
     RecordSize = 0;
@@ -202,7 +202,7 @@ void EditCoupleForm() {
                false);
 }
 
-void EditRecord(int record, int mode) {
+void EditRecord(int record, Form mode) {
     store::LoadPerson(record);
     ui::PushScreen();
     int personSize = static_cast<int>(store::Slot(record).size());
@@ -218,10 +218,10 @@ void EditRecord(int record, int mode) {
             else
                 store::StoreCouple(CurrentCouple);
         }
-    } while (!ui::Cancelled && ui::EditExitCode == 1);
+    } while (!ui::Cancelled && ui::EditExitCode == ui::EditExit::PgUp);
     ui::PopScreen();
     if (ui::Cancelled) {
-        ui::ShowError("VLM001  Procedure cancelled!");
+        ui::ShowError(ui::CancelledMessage);
     } else {
         store::StorePerson(record);
         DrawLabel(CursorLabelCell(), record, ui::InverseAttr);

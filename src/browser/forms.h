@@ -6,15 +6,16 @@
 
 namespace browser {
 
-// 0 first person, 1 new spouse, 2 new child, 3 edit, 4 new father.
-inline int FormMode = 3;
+// What the person form is opened for.
+enum class Form { FirstPerson = 0, Spouse = 1, Child = 2, Edit = 3, Father = 4 };
+inline Form FormMode = Form::Edit;
 // Length of the record being edited as it will be stored.
 inline std::int16_t RecordSize = 0;
 
-void EditRecord(int record, int mode);
+void EditRecord(int record, Form mode);
 void ZoomRecord(int record);
 void DrawPersonForm();
-void EditPersonForm(int mode, int startingSize);
+void EditPersonForm(Form mode, int startingSize);
 void DrawCoupleForm(int record);
 void EditCoupleForm();
 void AddToRecordSize(int change);

@@ -60,7 +60,7 @@ bool AddSpouse() {
                                           : store::NewCoupleRecord(spouse, TopPerson));
     CurrentCouple = static_cast<std::int16_t>(couple);
     CursorPointer = 0;
-    EditRecord(spouse, 1);
+    EditRecord(spouse, Form::Spouse);
     if (ui::Cancelled) {
         // The spouse's slot still holds a free record; the couple's is freed here.
         store::WriteSlot(couple, "0");
@@ -89,7 +89,7 @@ bool AddChild() {
     if (CursorPointer <= 0) DrawLabel(CursorLabelCell(), PersonAtCursor(), ui::HighlightAttr);
     CursorPointer = static_cast<std::int16_t>(k);
     store::WriteSlot(child, store::NewChildTemplate(store::TextToInt(CoupleBuffer.Husband)));
-    EditRecord(child, 2);
+    EditRecord(child, Form::Child);
     if (ui::Cancelled) {
         ShowTopPerson(TopPerson);
         return false;
@@ -117,7 +117,7 @@ void AddParents() {
 
     store::WriteSlot(father, store::NewFatherTemplate());
     CurrentCouple = 0;  // no couple form for the father
-    EditRecord(father, 4);
+    EditRecord(father, Form::Father);
     if (ui::Cancelled) return ShowTopPerson(TopPerson);
     PersonBuffer.Father = LinkText(father);
     store::StorePerson(TopPerson);

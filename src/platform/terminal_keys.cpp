@@ -8,17 +8,15 @@
 #include <cwchar>
 #include <algorithm>
 
+#include "platform/keycodes.h"
 #include "platform/terminal_parts.h"
 
 namespace platform::terminal {
 
 namespace {
 
-constexpr int F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-              Down = 80, PgDn = 81, Ins = 82, Del = 83, ShiftTab = 15, CtrlEnd = 117,
-              CtrlHome = 119;
+using namespace platform::key;
 
-constexpr char Esc = '\033';
 
 struct Binding {
     const char* sequence;

@@ -1,6 +1,6 @@
-// Pieces of the terminal platform shared by the terminal*.cpp files: the code
-// page 437 glyph tables, the key tables and the printer. Only the terminal
-// platform includes this header.
+// Pieces of the terminal platform shared by the terminal*.cpp files: writing,
+// signals, the clock, the code page 437 glyph tables, the key tables and the
+// printer. Only the terminal platform includes this header.
 #pragma once
 
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <span>
@@ -19,6 +20,73 @@
 #include "platform/platform.h"
 
 namespace platform::terminal {
+
+// Writing.
+
+// Writes all of bytes to fd; stops where the terminal is gone (the wait for
+// a key sees that).
+void WriteAll(int fd, std::string_view bytes);
+
+// Signals (terminal_signals.cpp).
+
+// Keeps the terminal's mode as the program found it; RestoreMode puts it
+// back.
+void KeepMode(int fd);
+void RestoreMode(int fd);
+// The bytes that put the terminal back, written by a signal handler to fd
+// while the rescue is armed (the program's own end writes them itself).
+void PrepareRescue(int fd, std::string_view reset);
+void ArmRescue(bool armed);
+std::string_view RescueReset();
+// A window change and a continue after a stop wake the key wait.
+void InstallWakeHandlers();
+// Termination signals are noted (EndSignal) and wake the key wait; a fault
+// puts the terminal back and goes on to the handler that was there before.
+void InstallFatalHandlers();
+// The end of the pipe the handlers wake the wait through; -1 for none.
+int WakeFd();
+// True when a handler woke the wait and TakeWakes has not yet looked.
+bool Woken();
+struct Wakes {
+    bool resized = false, continued = false;
+};
+Wakes TakeWakes();
+// The termination signal still to be acted on, 0 for none.
+volatile sig_atomic_t& EndSignal();
+// Ends the process by sig as it would have ended without the handlers.
+[[noreturn]] void EndBySignal(int sig);
+
+// Clock (terminal_clock.cpp).
+
+long long MonotonicNanoseconds();
+
+// The local time, and a timer that fires as the next minute begins, or at
+// once when the system's clock is set. In a test build the clock on the
+// screen runs $VELMORA_TEST_CLOCK_OFFSET seconds ahead of the system's, so
+// that a test sees a minute begin within seconds.
+class MinuteClock {
+public:
+    MinuteClock();
+    ~MinuteClock();
+    MinuteClock(const MinuteClock&) = delete;
+    MinuteClock& operator=(const MinuteClock&) = delete;
+
+    DateTime Now() const;
+    // The timer to poll; -1 where there is none.
+    int Fd() const { return timer_; }
+    // The timer fired: set for the next minute.
+    void TakeExpiry();
+    // Milliseconds until the next minute where there is no timer; -1
+    // (no timeout) where the timer wakes the wait.
+    int TimeoutMs() const;
+
+private:
+    void Arm();
+
+    std::time_t offset_ = 0;
+    int timer_ = -1;
+};
+
 
 // Glyphs.
 

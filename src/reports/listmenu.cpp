@@ -12,8 +12,6 @@ namespace reports {
 
 namespace {
 
-constexpr int BrowserMode = 2;
-constexpr int ListMode = 3;
 
 struct Item {
     int row, col;
@@ -31,7 +29,7 @@ void DrawDivider(int row) { ui::WriteAt(row, 31, store::FillString('\xCD', 20), 
 }  // namespace
 
 void ShowListMenu() {
-    shell::ScreenMode = ListMode;
+    shell::ScreenMode = shell::Mode::ListMenu;
     ReportKind = ReportChoice::Choosing;
     ui::PushScreen();
     ui::BoxStyle = 'B';
@@ -88,9 +86,9 @@ void ListKey() {
 }
 
 void CloseListMenu() {
-    shell::ScreenMode = BrowserMode;
+    shell::ScreenMode = shell::Mode::Browser;
     ui::PopScreen();
-    if (ReportKind != ReportChoice::Done) ui::ShowError("VLM001  Procedure cancelled!");
+    if (ReportKind != ReportChoice::Done) ui::ShowError(ui::CancelledMessage);
 }
 
 }  // namespace reports

@@ -18,8 +18,6 @@ namespace shell {
 
 namespace {
 
-constexpr const char* CancelledMessage = "VLM001  Procedure cancelled!";
-
 struct ConfigItem {
     int row, col;
     const char* text;
@@ -48,8 +46,8 @@ std::string MakeColourLine() {
     return line;
 }
 
-void ApplyColourLine() {
-    auto colour = [](std::size_t i) { return static_cast<std::uint8_t>(static_cast<std::uint8_t>(ColourLine[i]) - 128); };
+void ApplyColourLine(const std::string& line) {
+    auto colour = [&line](std::size_t i) { return static_cast<std::uint8_t>(static_cast<std::uint8_t>(line[i]) - 128); };
     ui::HighlightColor = colour(0);
     ui::StandardColor = colour(1);
     ui::WindowColor = colour(2);
@@ -86,7 +84,7 @@ bool AskDrive(std::string& directory) {
 bool EditDirectory(const std::string& directory) {
     ui::WriteAt(20, 21, directory.substr(0, 2), ui::HighlightAttr);
     ui::EditLine(21, 12, From(directory, 3), 60, 59, ui::HighlightAttr, ui::StandardAttr);
-    if (ui::EditExitCode == 0) return false;
+    if (ui::EditExitCode == ui::EditExit::Cancelled) return false;
     std::string path = ui::EditResult;
     for (char& c : path)
         if (c == '/') c = '\\';
@@ -107,28 +105,29 @@ void PopScreenKeepingMessage() {
 
 }  // namespace
 
-void ReadConfig() {
-    ConfigFileName = store::ConfigPath();
-    std::optional<store::ConfigFile> file = store::ReadConfigFile(ConfigFileName);
-    store::ConfigFile config = file.value_or(store::ConfigFile{});
-    ColourLine = config.ColourLine;
-    store::DataDirectory = config.DataDirectory;
-    ScreenSaveText = config.ScreenSaveText;
+void ReadConfig(Configuration& config) {
+    config.ConfigFileName = store::ConfigPath();
+    std::optional<store::ConfigFile> file = store::ReadConfigFile(config.ConfigFileName);
+    store::ConfigFile read = file.value_or(store::ConfigFile{});
+    config.ColourLine = read.ColourLine;
+    store::DataDirectory = read.DataDirectory;
+    config.ScreenSaveText = read.ScreenSaveText;
     if (!file) return;
     // A line of one to four characters gives no colours; it is written back
     // as it was unless new colours are chosen.
-    if (ColourLine.size() == store::ColourLineLength && !ui::MonoDisplay) ApplyColourLine();
-    if (!ScreenSaveText.empty()) ui::ScreenSaveMinutes = store::TextToInt(ScreenSaveText);
+    if (config.ColourLine.size() == store::ColourLineLength && !ui::MonoDisplay) ApplyColourLine(config.ColourLine);
+    if (!config.ScreenSaveText.empty()) ui::ScreenSaveMinutes = store::TextToInt(config.ScreenSaveText);
 }
 
-void WriteConfig() {
-    if (!store::WriteConfigFile(ConfigFileName, {ColourLine, store::DataDirectory, ScreenSaveText}))
+void WriteConfig(const Configuration& config) {
+    if (!store::WriteConfigFile(config.ConfigFileName,
+                                {config.ColourLine, store::DataDirectory, config.ScreenSaveText}))
         ui::ShowError("VLM660  Error writing CONFIG.VLM!");
 }
 
-void ShowConfigMenu() {
-    ScreenMode = 1;
-    ConfigChanged = false;
+void ShowConfigMenu(Configuration& config) {
+    ScreenMode = Mode::Configuration;
+    config.ConfigChanged = false;
     ui::PushScreen();
     ui::BoxStyle = 'D';
     ui::DrawBox(12, 56, 9, 24, ui::InverseAttr);
@@ -137,7 +136,7 @@ void ShowConfigMenu() {
     ui::WriteAt(13, 58, "MODIFY CONFIGURATION", static_cast<std::uint8_t>(ui::InverseAttr + 8));
     ui::WriteAt(14, 57, store::FillString('\xCD', 22), ui::InverseAttr);
     ui::WriteAt(18, 57, store::FillString('\xC4', 22), ui::InverseAttr);
-    ShowConfigItems(1);
+    ShowConfigItems(config, 1);
 
     ui::BoxStyle = 'S';
     ui::DrawBox(5, 4, 7, 49, ui::InverseAttr);
@@ -147,45 +146,45 @@ void ShowConfigMenu() {
     ui::WriteAt(7, 6, store::Cut(store::DataDirectory, 46), ui::InverseAttr);
     ui::WriteAt(8, 5, store::FillString('\xC4', 47), ui::InverseAttr);
     ui::WriteAt(9, 6, "If no keys are pressed, the screen will clear", ui::InverseAttr);
-    ui::WriteAt(10, 6, "after " + ScreenSaveText + " minutes.   Press any key to restore.", ui::InverseAttr);
+    ui::WriteAt(10, 6, "after " + config.ScreenSaveText + " minutes.   Press any key to restore.", ui::InverseAttr);
 }
 
-void ShowConfigItems(int item) {
+void ShowConfigItems(Configuration& config, int item) {
     if (item == 0) item = 4;
     if (item > 4) item = 1;
     for (int i = 0; i < 4; ++i)
         ui::WriteAt(ConfigItems[i].row, ConfigItems[i].col, ConfigItems[i].text,
                     i + 1 == item ? ui::StandardAttr : ui::InverseAttr);
-    ConfigChoice = item;
+    config.ConfigChoice = item;
 }
 
-void ChooseConfigItem(int item) {
-    ShowConfigItems(item);
-    switch (ConfigChoice) {
-        case 1: ChangeColours(); break;
-        case 2: ChangeDirectory(); break;
-        case 3: ChangeScreenSave(); break;
+void ChooseConfigItem(Configuration& config, int item) {
+    ShowConfigItems(config, item);
+    switch (config.ConfigChoice) {
+        case 1: ChangeColours(config); break;
+        case 2: ChangeDirectory(config); break;
+        case 3: ChangeScreenSave(config); break;
         default:
-            ScreenMode = 0;
+            ScreenMode = Mode::MainMenu;
             ui::PopScreen();
-            if (ConfigChanged) WriteConfig();
+            if (config.ConfigChanged) WriteConfig(config);
             if (store::CurrentTree == 0)
                 ui::WriteAt(21, 11, store::FillString(' ', 27) + "[none]" + store::FillString(' ', 27), ui::StandardAttr);
             break;
     }
 }
 
-void ConfigKey() {
-    ui::MenuStep step = ui::ReadMenuKey(ConfigChoice, 4, "C|D|S|R");
+void ConfigKey(Configuration& config) {
+    ui::MenuStep step = ui::ReadMenuKey(config.ConfigChoice, 4, "C|D|S|R");
     switch (step.action) {
-        case ui::MenuAction::Show: ShowConfigItems(step.item); break;
-        case ui::MenuAction::Choose: ChooseConfigItem(step.item); break;
-        case ui::MenuAction::Leave: ChooseConfigItem(4); break;
+        case ui::MenuAction::Show: ShowConfigItems(config, step.item); break;
+        case ui::MenuAction::Choose: ChooseConfigItem(config, step.item); break;
+        case ui::MenuAction::Leave: ChooseConfigItem(config, 4); break;
         case ui::MenuAction::None: break;
     }
 }
 
-void ChangeColours() {
+void ChangeColours(Configuration& config) {
     if (ui::MonoDisplay) {
         ui::ShowError("VLM007  Can not change colors on a monochrome display!");
         return;
@@ -194,7 +193,7 @@ void ChangeColours() {
     ui::BoxStyle = 'B';
     if (!ui::ColourPicker(18)) {
         ui::PopScreen();
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
         return;
     }
     // Both saved screens show the old colours: repaint them instead.
@@ -203,12 +202,12 @@ void ChangeColours() {
     ui::DrawTopLine(VersionTag);
     ShowMainMenu(MainMenuChoice);
     ui::SetBackground(ui::BackgroundColor / 16);
-    ShowConfigMenu();
-    ConfigChanged = true;
-    ColourLine = MakeColourLine();
+    ShowConfigMenu(config);
+    config.ConfigChanged = true;
+    config.ColourLine = MakeColourLine();
 }
 
-void ChangeDirectory() {
+void ChangeDirectory(Configuration& config) {
     ui::PushScreen();
     bool hadChanges = store::ModifiedFlag;
     AskSaveTree();
@@ -229,7 +228,7 @@ void ChangeDirectory() {
     ui::WriteAt(20, 21, directory.substr(0, 1), static_cast<std::uint8_t>(ui::InverseAttr + 128));
     bool done = AskDrive(directory) && EditDirectory(directory);
     if (done) {
-        ConfigChanged = true;
+        config.ConfigChanged = true;
         store::ReadFamilyIndex();
         // The tree that was current is closed without saving: the user was
         // asked above.
@@ -239,29 +238,29 @@ void ChangeDirectory() {
     if (done)
         ShowDirectoryInfo();
     else
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
 }
 
-void ChangeScreenSave() {
+void ChangeScreenSave(Configuration& config) {
     ui::PushScreen();
     ui::BoxStyle = 'D';
     ui::DrawBox(18, 9, 5, 64, ui::WindowAttr);
     ui::WriteAt(19, 11, "This option will clear the screen after a set amount of time", ui::TitleAttr);
     ui::WriteAt(20, 14, "Enter the number of minutes before clearing the screen", ui::StandardAttr);
-    ui::WriteAt(21, 15, "__  (0-99 Minutes, 0 = No screen save)  Current = " + ScreenSaveText, ui::HighlightAttr);
+    ui::WriteAt(21, 15, "__  (0-99 Minutes, 0 = No screen save)  Current = " + config.ScreenSaveText, ui::HighlightAttr);
     ui::EditDigits(21, 15, "", 3, 2, ui::HighlightAttr, ui::StandardAttr);
-    bool done = ui::EditExitCode != 0;
+    bool done = ui::EditExitCode != ui::EditExit::Cancelled;
     if (done) {
         const std::string& digits = ui::EditResult;
-        ScreenSaveText = digits.empty() ? "00" : digits.size() == 1 ? "0" + digits : digits;
-        ConfigChanged = true;
-        ui::ScreenSaveMinutes = store::TextToInt(ScreenSaveText);
+        config.ScreenSaveText = digits.empty() ? "00" : digits.size() == 1 ? "0" + digits : digits;
+        config.ConfigChanged = true;
+        ui::ScreenSaveMinutes = store::TextToInt(config.ScreenSaveText);
     }
     ui::PopScreen();
     if (done)
-        ui::WriteAt(10, 12, ScreenSaveText, ui::InverseAttr);
+        ui::WriteAt(10, 12, config.ScreenSaveText, ui::InverseAttr);
     else
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
 }
 
 }  // namespace shell

@@ -101,11 +101,10 @@ void ShowHelp() {
 
 void HelpPage() {
     switch (ScreenMode) {
-        case 0: ui::WriteAt(3, 3, "MAIN", ui::StandardAttr); break;
-        case 1: ui::WriteAt(3, 3, "CONFIG", ui::StandardAttr); break;
-        case 2: BrowserPage(); break;
-        case 3: ui::WriteAt(3, 3, "LIST", ui::StandardAttr); break;
-        default: break;
+        case Mode::MainMenu: ui::WriteAt(3, 3, "MAIN", ui::StandardAttr); break;
+        case Mode::Configuration: ui::WriteAt(3, 3, "CONFIG", ui::StandardAttr); break;
+        case Mode::Browser: BrowserPage(); break;
+        case Mode::ListMenu: ui::WriteAt(3, 3, "LIST", ui::StandardAttr); break;
     }
 }
 

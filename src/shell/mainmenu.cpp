@@ -66,7 +66,7 @@ void ShowMainItems(int item) {
     MainMenuChoice = item;
 }
 
-void ChooseMainItem(int item) {
+void ChooseMainItem(Session& session, int item) {
     ShowMainItems(item);
     switch (MainMenuChoice) {
         case 1: RetrieveTree(); break;
@@ -77,7 +77,7 @@ void ChooseMainItem(int item) {
             ShowCurrentTree();  // a save as a new tree changes it
             break;
         case 5: DeleteTree(); break;
-        case 6: ShowConfigMenu(); break;
+        case 6: ShowConfigMenu(session.Config); break;
         case 7:
             AskSaveTree();
             // A save that failed leaves the tree modified: the program stays,
@@ -91,12 +91,12 @@ void ChooseMainItem(int item) {
     }
 }
 
-void MainMenuKey() {
+void MainMenuKey(Session& session) {
     ui::MenuStep step = ui::ReadMenuKey(MainMenuChoice, 7, "R|C|W|S|D|M|E");
     switch (step.action) {
         case ui::MenuAction::Show: ShowMainItems(step.item); break;
-        case ui::MenuAction::Choose: ChooseMainItem(step.item); break;
-        case ui::MenuAction::Leave: ChooseMainItem(7); break;
+        case ui::MenuAction::Choose: ChooseMainItem(session, step.item); break;
+        case ui::MenuAction::Leave: ChooseMainItem(session, 7); break;
         case ui::MenuAction::None: break;
     }
 }

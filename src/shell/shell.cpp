@@ -21,17 +21,17 @@ namespace {
 // Short enough to end before the lock indicators at column 56.
 constexpr const char* MakersNotice = "(C) 2026 The VELMORA authors";
 
-void Startup() {
+void Startup(Session& session) {
     ui::ScreenStartup();
     ui::KeyStartup();
     store::AllocateRecordTable();
     store::CloseTree();
-    ScreenMode = 0;
+    ScreenMode = Mode::MainMenu;
     ui::HotKey = ui::key::F1;
     ui::HotKeyHandler = ShowHelp;
     QuitRequested = false;
     // The configuration sets DataDirectory, where the index is read.
-    ReadConfig();
+    ReadConfig(session.Config);
     store::ReadFamilyIndex();
     ui::SetBackground(ui::BackgroundColor / 16);
     ui::DrawTopLine(VersionTag);
@@ -50,30 +50,29 @@ void Shutdown() {
     ui::PresentScreen();
 }
 
-void HandleKey() {
+void HandleKey(Session& session) {
     switch (ScreenMode) {
-        case 0: MainMenuKey(); break;
-        case 1: ConfigKey(); break;
-        case 2: browser::BrowserKey(); break;
-        case 3: reports::ListKey(); break;
-        default: break;
+        case Mode::MainMenu: MainMenuKey(session); break;
+        case Mode::Configuration: ConfigKey(session.Config); break;
+        case Mode::Browser: browser::BrowserKey(); break;
+        case Mode::ListMenu: reports::ListKey(); break;
     }
 }
 
 // The keys of a session, one by one: apart from its start and its end,
 // which run once.
-void HandleKeys() {
+void HandleKeys(Session& session) {
     do {
         ui::WaitKey();
-        HandleKey();
+        HandleKey(session);
     } while (!QuitRequested);
 }
 
 }  // namespace
 
-int Run() {
-    Startup();
-    HandleKeys();
+int Run(Session& session) {
+    Startup(session);
+    HandleKeys(session);
     Shutdown();
     return 0;
 }

@@ -5,25 +5,32 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/config.h"
 #include "version.h"
 
 namespace shell {
 
 constexpr const char* VersionTag = "VLM " VELMORA_VERSION;
 
-// Which key handler the main loop calls: 0 main menu, 1 configuration menu,
-// 2 tree browser, 3 list menu.
-inline int ScreenMode = 0;
+// Which key handler the main loop calls.
+enum class Mode { MainMenu = 0, Configuration = 1, Browser = 2, ListMenu = 3 };
+inline Mode ScreenMode = Mode::MainMenu;
 inline int MainMenuChoice = 1;
 inline bool QuitRequested = false;
 
-// Runs the whole program on platform::Current; returns the exit code.
-int Run();
+// The state of one run of the program that its start makes and hands down.
+struct Session {
+    Configuration Config;
+};
+
+// Runs the whole program on platform::Current with a fresh session; returns
+// the exit code.
+int Run(Session& session);
 
 void ShowMainMenu(int item);
 void ShowMainItems(int item);
-void ChooseMainItem(int item);
-void MainMenuKey();
+void ChooseMainItem(Session& session, int item);
+void MainMenuKey(Session& session);
 void ShowCurrentTree();
 void AskSaveTree();
 

@@ -15,7 +15,6 @@ namespace shell {
 
 namespace {
 
-constexpr const char* CancelledMessage = "VLM001  Procedure cancelled!";
 constexpr const char* FamilyWriteError = "VLM661  Error writing FAMILY.VLM!";
 constexpr const char* TreeWriteError = "VLM662  Error writing TREEnn.VLM!";
 constexpr const char* TreeReadError = "VLM663  Error reading TREEnn.VLM!";
@@ -65,7 +64,7 @@ void ShowChangeFailure(store::ChangeFailure failure, const IndexWait& wait) {
         case ChangeFailure::TreeWrite: ui::ShowError(TreeWriteError); break;
         case ChangeFailure::IndexWrite:
         case ChangeFailure::IndexLock: ui::ShowError(FamilyWriteError); break;
-        case ChangeFailure::IndexBusy: ui::ShowError(wait.Stopped() ? CancelledMessage : IndexBusyError); break;
+        case ChangeFailure::IndexBusy: ui::ShowError(wait.Stopped() ? ui::CancelledMessage : IndexBusyError); break;
     }
 }
 
@@ -75,7 +74,7 @@ void ShowChangeFailure(store::ChangeFailure failure, const IndexWait& wait) {
 bool SaveFirst() {
     AskSaveTree();
     if (ui::Cancelled) {
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
         return false;
     }
     return !(ui::LastKey == 'Y' && store::ModifiedFlag);
@@ -161,7 +160,7 @@ void CreateTree() {
         // An empty description would mark the number free again, so the next
         // create would take it and overwrite this tree's file.
         if (ui::Cancelled || ui::EditResult.empty()) {
-            ui::ShowError(CancelledMessage);
+            ui::ShowError(ui::CancelledMessage);
         } else {
             IndexWait wait;
             ShowChangeFailure(store::StartNewTree(ui::EditResult, wait.Callback()), wait);
@@ -187,7 +186,7 @@ void DeleteTree() {
         else
             ShowChangeFailure(failure, wait);
     } else {
-        ui::ShowError(CancelledMessage);
+        ui::ShowError(ui::CancelledMessage);
     }
     ShowCurrentTree();
 }
@@ -208,7 +207,7 @@ void RetrieveTree() {
         store::TreeNumber chosen = ChooseTree();
         ui::PopScreen();
         if (chosen == 0) {
-            ui::ShowError(CancelledMessage);
+            ui::ShowError(ui::CancelledMessage);
         } else {
             switch (store::OpenTree(chosen)) {
                 case store::RetrieveResult::Retrieved: break;

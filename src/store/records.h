@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/record_text.h"
+
 namespace store {
 
 // A slot number; 0 is "no record".
@@ -21,12 +23,6 @@ constexpr std::size_t MemoryReserve = 40256;
 constexpr std::size_t SlotBytes = 256;
 constexpr std::size_t MaxRecordLength = 255;
 
-constexpr char FieldSeparator = '\xF6';
-
-// The control characters (below 32: line ends, tabs and the like) are kept
-// out of every line of a data file. The editor takes none of them, and a
-// line end would split the line and shift every line after it.
-constexpr bool IsControl(char c) { return static_cast<unsigned char>(c) < 32; }
 std::string WithoutControls(std::string_view text);
 
 // Kind characters: the first character of a slot.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "store/record_text.h"
 #include "store/text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -14,7 +15,6 @@ namespace ui {
 namespace {
 
 constexpr std::size_t MaxText = 255;
-constexpr std::uint8_t FieldSeparatorCode = 246;
 
 // One edit: where the field stands and how it is scrolled. The text itself
 // is EditResult, so that the hot key can keep and restore it.
@@ -95,7 +95,7 @@ void DrawField(const Field& f) {
 void Escape(Field& f) {
     if (EditResult.empty()) {
         EditResult = f.start;
-        EditExitCode = 0;
+        EditExitCode = EditExit::Cancelled;
     } else {
         EditResult.clear();
         Home(f);
@@ -104,9 +104,9 @@ void Escape(Field& f) {
 
 bool Accepted(std::uint8_t k) {
     // The field separator of the tree files would split the record apart.
-    if (k == FieldSeparatorCode) return false;
+    if (static_cast<char>(k) == store::FieldSeparator) return false;
     if (DigitsOnly) return k >= '0' && k <= '9';
-    return k >= 32;
+    return !store::IsControl(static_cast<char>(k));
 }
 
 void TypeCharacter(Field& f, std::uint8_t k) {
@@ -127,7 +127,7 @@ void TypeCharacter(Field& f, std::uint8_t k) {
 }
 
 // Up, Down, PgUp and PgDn leave a form field; elsewhere they cannot act.
-void FormKey(std::uint8_t exitCode) {
+void FormKey(EditExit exitCode) {
     if (FormEditing)
         EditExitCode = exitCode;
     else
@@ -168,10 +168,10 @@ void ExtendedKey(Field& f, std::uint8_t k) {
             EditResult.erase(0, static_cast<std::size_t>(position));
             Home(f);
             break;
-        case key::Up: FormKey(3); break;
-        case key::PgUp: FormKey(1); break;
-        case key::Down: FormKey(4); break;
-        case key::PgDn: FormKey(2); break;
+        case key::Up: FormKey(EditExit::Up); break;
+        case key::PgUp: FormKey(EditExit::PgUp); break;
+        case key::Down: FormKey(EditExit::Down); break;
+        case key::PgDn: FormKey(EditExit::PgDn); break;
         default: EditBeep(); break;
     }
 }
@@ -179,7 +179,7 @@ void ExtendedKey(Field& f, std::uint8_t k) {
 void PlainKey(Field& f, std::uint8_t k) {
     int position = f.Position();
     switch (k) {
-        case key::Enter: EditExitCode = 5; break;
+        case key::Enter: EditExitCode = EditExit::Enter; break;
         case key::Esc: Escape(f); break;
         case key::CtrlC:
             EditResult.clear();
@@ -232,9 +232,9 @@ void EditText(int row, int col, const std::string& text, int width, int maxLengt
         End(f);
     else
         Home(f);
-    EditExitCode = 255;
+    EditExitCode = EditExit::Editing;
     do EditKey(f);
-    while (EditExitCode == 255);
+    while (EditExitCode == EditExit::Editing);
 
     WriteAt(row, col, store::PadRight(EditResult, width), textAttr);
     WriteAt(25, 46, store::FillString(' ', 10), StatusAttr);

@@ -8,9 +8,9 @@
 namespace ui {
 
 inline std::string EditResult;
-// How the last edit ended: 0 cancelled, 1 PgUp, 2 PgDn, 3 Up, 4 Down,
-// 5 Enter, 255 still editing.
-inline std::uint8_t EditExitCode = 255;
+// How an edit ended; Editing while it goes on.
+enum class EditExit : std::uint8_t { Cancelled = 0, PgUp = 1, PgDn = 2, Up = 3, Down = 4, Enter = 5, Editing = 255 };
+inline EditExit EditExitCode = EditExit::Editing;
 inline bool InsertMode = true;
 inline char PadChar = '_';
 inline bool FormEditing = false;

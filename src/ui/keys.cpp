@@ -61,7 +61,7 @@ void RunHotKeyHandler() {
     PopScreen();
     HotKey = savedHotKey;
     EditResult = savedText;
-    EditExitCode = 255;
+    EditExitCode = EditExit::Editing;
 }
 
 // The date and time as the top line shows them.

@@ -72,6 +72,8 @@ void SetCursor(int row, int col, int shape);
 void SetBackground(int colour);
 void DeriveAttributes();
 void ShowError(const std::string& message);
+// The message of every step the user cancels.
+constexpr const char* CancelledMessage = "VLM001  Procedure cancelled!";
 void ScreenStartup();
 void Chirp();
 // The console's clear-screen: every cell blank in attribute 0Eh.

@@ -114,7 +114,7 @@ int Scenario::Run() {
 
 void Scenario::ProgramThread() {
     try {
-        exitCode_ = shell::Run();
+        exitCode_ = shell::Run(session_);
         ended_ = true;
     } catch (const platform::ScriptEnded&) {
     } catch (const std::exception& e) {

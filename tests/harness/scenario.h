@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "shell/shell.h"
 
 namespace test {
 
@@ -38,6 +39,8 @@ public:
     // the program runs on a thread of its own that stops while the test looks.
     int Run();
     bool Ended() const { return ended_; }
+    // The state of the program's run, made fresh for each scenario.
+    shell::Session& Session() { return session_; }
 
     // The screen after the run.
     std::string Text(int row, int col, int length) const;
@@ -79,6 +82,7 @@ private:
     int exitCode_ = -1;
     std::string failure_;
     State state_ = State::NotStarted;
+    shell::Session session_;
     bool stopping_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;

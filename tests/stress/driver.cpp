@@ -149,7 +149,8 @@ int RunDriver(const std::string& folder, const std::string& logName, int seconds
     Driver driver(p, log, seconds, seed);
     p.onStarved = [&] { return driver.Next(); };
     try {
-        shell::Run();
+        shell::Session session;
+        shell::Run(session);
     } catch (const platform::ScriptEnded&) {
     }
     return 0;
