@@ -162,7 +162,7 @@ bool Publish(const std::string& folderName, const Files& files, std::ostream& er
     // copying the site to a web server sends only what changed.
     PageWriter pages(folder, err);
     for (const auto& [name, bytes] : files)
-        if (platform::Current->ReadFile((folder / name).string()) != bytes && !pages.Add(name, bytes)) return false;
+        if (platform::Host->ReadFile((folder / name).string()) != bytes && !pages.Add(name, bytes)) return false;
     if (!pages.Finish()) return false;
     for (const std::string& name : earlier) {
         if (files.contains(name)) continue;
