@@ -115,6 +115,24 @@ bool IsUnlistedName(const std::string& lower) {
     return digits.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// "treeN.ged": the GEDCOM companion of a tree that velmora-gedcom imported,
+// and "treeN.ged.unlisted[N]", one set aside with its unlisted tree.
+bool IsCompanionName(const std::string& lower) {
+    std::string name = lower.substr(0, lower.find(".unlisted"));
+    return name.ends_with(".ged") && IsTreeName(name.substr(0, name.size() - 4) + ".vlm");
+}
+
+// A companion holds GEDCOM lines only: each begins with its level.
+void CheckCompanion(const std::string& name, const std::string& bytes) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        if (end == start || bytes[start] < '0' || bytes[start] > '9') Fail(name + ": a line that is no GEDCOM line");
+        start = end + 1;
+    }
+}
+
 // The lines of a file the program wrote: every line ended by CR LF.
 std::vector<std::string> WrittenLines(const std::string& name, const std::string& bytes) {
     std::vector<std::string> lines;
@@ -335,6 +353,8 @@ void Run::CheckFiles(int capacity) const {
             for (const auto& [givenName, content] : given_)
                 if (IsTreeName(Lower(givenName)) && content == *bytes) given = true;
             if (!given) Fail(name + ": an unlisted tree file that was not put in as it is");
+        } else if (IsCompanionName(lower)) {
+            CheckCompanion(name, *bytes);
         } else {
             Fail("a file the program does not write: " + name);
         }

@@ -206,8 +206,10 @@ void PutLine(std::string& out, int level, std::string_view tag, std::string_view
     }
     out += tag;
     if (!value.empty()) {
+        // One line whatever the value holds: a broken line the reader joined
+        // to a value (a date, a pointer) reads on after a blank.
         out += ' ';
-        out += value;
+        for (char c : value) out += c == '\n' || c == '\r' ? ' ' : c;
     }
     out += "\r\n";
 }
